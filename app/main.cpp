@@ -1,0 +1,68 @@
+// The campus program: the headless runner now, the desktop game once its window exists.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/core/ContentError.h"
+#include "engine/store/Database.h"
+#include "foundation/Game.h"
+#include "headless/Runner.h"
+
+namespace {
+
+constexpr int kExitContent = 2;
+constexpr int kExitUsage = 3;
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "campus";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "campus";
+    return std::filesystem::current_path() / "campus-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Campus: an idle campus-management game."};
+    bool headless = false;
+    RunnerOptions opts;
+    std::string dataDir, assets, dump;
+    app.add_flag("--headless", headless, "Run without a window, as fast as the machine allows");
+    app.add_option("--hours", opts.hours, "Game hours to run after loading (headless)")->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", opts.seed, "Seed of the game's random numbers");
+    app.add_option("--data-dir", dataDir, "Folder of the save and settings (default $XDG_DATA_HOME/campus)");
+    app.add_option("--dump-state", dump, "Write the live state as JSON to this file at the end (headless)");
+    app.add_option("--speed", opts.speed, "Time scale of the game")->check(CLI::PositiveNumber);
+    app.add_option("--assets", assets, "Folder of the game's assets (default: found beside the program)");
+    app.set_version_flag("--version", CAMPUS_VERSION);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "campus: " << e.what() << " (see campus --help)\n";
+        return kExitUsage;
+    }
+
+    opts.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    opts.assetsRoot = assets.empty() ? Game::FindAssets(argv[0]) : std::filesystem::path(assets);
+    if (!dump.empty()) opts.dumpState = dump;
+    if (!headless) std::cerr << "campus: the desktop window is not available yet; running headless\n";
+
+    try {
+        return RunHeadless(opts);
+    } catch (const engine::ContentError& e) {
+        std::cerr << "campus: broken content: " << e.what() << "\n";
+        return kExitContent;
+    } catch (const engine::StoreError& e) {
+        std::cerr << "campus: cannot open the data store: " << e.what() << "\n";
+        return 1;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << "campus: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,422 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "engine/store/Database.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Settings.h"
+
+namespace engine {
+
+namespace {
+
+const char* kPersistentSceneName = "DontDestroyOnLoad";
+
+Vec3 ReadVec3(const nlohmann::json& j, const std::string& file, const std::string& path, const char* key,
+              Vec3 fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+        throw ContentError(file, path, key, "expected an array of three numbers");
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+}  // namespace
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
+    auto it = factories_.find(name);
+    if (it == factories_.end()) return nullptr;
+    return it->second();
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      routines_(time_),
+      resources_(options_.assetsRoot) {
+    database_ = Database::Open(options_.databasePath);
+    settings_ = std::make_unique<Settings>(*database_);
+    store_ = std::make_unique<KeyValueStore>(*database_);
+    persistent_ = std::make_unique<Scene>(kPersistentSceneName, -1);
+    // The build list is optional: an engine without scenes still runs (tests build trees by hand).
+    if (resources_.Exists("scenes/build")) {
+        auto list = resources_.LoadJson("scenes/build");
+        if (!list->is_array())
+            throw ContentError(resources_.DisplayName("scenes/build"), "", "", "expected an array of scene names");
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (!(*list)[i].is_string())
+                throw ContentError(resources_.DisplayName("scenes/build"), std::to_string(i), "",
+                                   "expected a scene name");
+            buildList_.push_back((*list)[i].get<std::string>());
+        }
+    }
+}
+
+Engine::~Engine() { Shutdown(); }
+
+void Engine::Shutdown() {
+    loads_.clear();
+    pendingDestroy_.clear();
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+        while (!(*it)->roots_.empty()) DestroyImmediate((*it)->roots_.back().get());
+    }
+    scenes_.clear();
+    activeScene_ = nullptr;
+    if (persistent_)
+        while (!persistent_->roots_.empty()) DestroyImmediate(persistent_->roots_.back().get());
+    routines_.StopEverything();
+    CompactUpdateList();
+}
+
+void Engine::Step(float dt) {
+    if (time_.fixedDeltaTime > 0) dt = time_.fixedDeltaTime;
+    time_.Advance(dt);
+    ProcessLoads();
+    ++iterating_;
+    struct Guard {
+        Engine* e;
+        ~Guard() { --e->iterating_; }
+    } guard{this};
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (!c || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!updateList_[i] || !c->IsActiveAndEnabled()) continue;
+        }
+        c->Update();
+    }
+    routines_.RunPass(RoutineRunner::Phase::Frame);
+    for (size_t i = 0; i < updateList_.size() && i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+    routines_.RunPass(RoutineRunner::Phase::EndOfFrame);
+    // Deferred destroys whose time has come, in the order they were asked for.
+    if (!pendingDestroy_.empty()) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : pendingDestroy_) (p.at <= time_.time ? due : later).push_back(p);
+        pendingDestroy_ = std::move(later);
+        for (auto& p : due)
+            if (Node* node = p.node.Get()) DestroyImmediate(node);
+    }
+    if (iterating_ == 1) CompactUpdateList();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, float dt, double maxSeconds) {
+    double end = time_.time + maxSeconds;
+    while (!done()) {
+        if (time_.time >= end) return false;
+        Step(dt);
+    }
+    return true;
+}
+
+void Engine::RegisterComponent(Component* c) { updateList_.push_back(c); }
+
+void Engine::UnregisterComponent(Component* c) {
+    auto it = std::find(updateList_.begin(), updateList_.end(), c);
+    if (it != updateList_.end()) {
+        *it = nullptr;
+        ++updateDead_;
+    }
+}
+
+void Engine::CompactUpdateList() {
+    if (updateDead_ == 0) return;
+    updateList_.erase(std::remove(updateList_.begin(), updateList_.end(), nullptr), updateList_.end());
+    updateDead_ = 0;
+}
+
+void Engine::AwakeComponent(Component* c) {
+    if (c->awoken_ || c->IsDestroyed()) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->IsDestroyed() && c->node_->ActiveInHierarchy()) c->OnEnable();
+}
+
+void Engine::AwakeTree(Node* n) {
+    if (!n->ActiveInHierarchy() || n->IsDestroyed()) return;
+    for (size_t i = 0; i < n->components_.size(); ++i) {
+        Component* c = n->components_[i].get();
+        if (!c->awoken_) AwakeComponent(c);
+        else if (c->enabled_ && !c->IsDestroyed()) c->OnEnable();
+        if (n->IsDestroyed() || !n->ActiveInHierarchy()) return;
+    }
+    for (size_t i = 0; i < n->children_.size(); ++i) AwakeTree(n->children_[i].get());
+}
+
+Node* Engine::CreateNode(std::string name, Node* parent) {
+    auto node = std::make_unique<Node>(*this, std::move(name));
+    Node* raw = node.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(node));
+    } else {
+        if (!activeScene_) {
+            // No scene loaded yet: new objects go to an untitled scene, as in an empty editor scene.
+            scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
+            activeScene_ = scenes_.back().get();
+        }
+        AddRoot(activeScene_, std::move(node));
+    }
+    return raw;
+}
+
+void Engine::AddRoot(Scene* scene, std::unique_ptr<Node> node) {
+    node->parent_ = nullptr;
+    node->scene_ = scene;
+    scene->roots_.push_back(std::move(node));
+}
+
+std::unique_ptr<Node> Engine::DetachNode(Node* n) {
+    std::vector<std::unique_ptr<Node>>* list = nullptr;
+    if (n->parent_) list = &n->parent_->children_;
+    else if (n->scene_) list = &n->scene_->roots_;
+    if (!list) return nullptr;
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == n; });
+    if (it == list->end()) return nullptr;
+    auto self = std::move(*it);
+    list->erase(it);
+    n->parent_ = nullptr;
+    n->scene_ = nullptr;
+    return self;
+}
+
+void Engine::Destroy(Node* node, float delaySeconds) {
+    if (!node || node->IsDestroyed()) return;
+    pendingDestroy_.push_back({Ref<Node>(node), time_.time + std::max(0.f, delaySeconds)});
+}
+
+void Engine::DestroyTree(Node* n) {
+    n->destroying_ = true;
+    bool active = n->ActiveInHierarchy();
+    for (size_t i = 0; i < n->components_.size(); ++i) {
+        Component* c = n->components_[i].get();
+        if (c->destroyed_) continue;
+        c->destroyed_ = true;
+        if (c->awoken_) {
+            if (active && c->enabled_) c->OnDisable();
+            c->OnDestroy();
+        }
+        routines_.StopAll(c);
+        UnregisterComponent(c);
+    }
+    for (size_t i = 0; i < n->children_.size(); ++i) DestroyTree(n->children_[i].get());
+    for (auto& c : n->components_) c->token_->alive = false;
+    n->token_->alive = false;
+}
+
+void Engine::DestroyImmediate(Node* node) {
+    if (!node || node->destroying_) return;
+    DestroyTree(node);
+    auto owned = DetachNode(node);
+    // `owned` going out of scope deletes the node, its children and components.
+}
+
+void Engine::DontDestroyOnLoad(Node* node) {
+    if (!node || node->IsDestroyed()) return;
+    Node* root = node->Root();
+    if (root->scene_ == persistent_.get()) return;
+    auto owned = DetachNode(root);
+    if (owned) AddRoot(persistent_.get(), std::move(owned));
+}
+
+Node* Engine::FindNode(std::string_view nameOrPath) const {
+    auto searchScene = [&](const Scene& s) -> Node* {
+        size_t slash = nameOrPath.find('/');
+        if (slash != std::string_view::npos) {
+            std::string first(nameOrPath.substr(0, slash));
+            for (auto& r : s.roots_)
+                if (r->Name() == first && r->ActiveInHierarchy())
+                    if (Node* f = r->Find(nameOrPath.substr(slash + 1)); f && f->ActiveInHierarchy()) return f;
+            return nullptr;
+        }
+        std::vector<Node*> stack;
+        for (auto it = s.roots_.rbegin(); it != s.roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            Node* cur = stack.back();
+            stack.pop_back();
+            if (!cur->ActiveSelf() || cur->IsDestroyed()) continue;
+            if (cur->Name() == nameOrPath) return cur;
+            for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(it->get());
+        }
+        return nullptr;
+    };
+    for (auto& s : scenes_)
+        if (Node* f = searchScene(*s)) return f;
+    return searchScene(*persistent_);
+}
+
+Scene* Engine::GetSceneByBuildIndex(int buildIndex) const {
+    for (auto& s : scenes_)
+        if (s->BuildIndex() == buildIndex) return s.get();
+    return nullptr;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= SceneCountInBuild())
+        throw ContentError(resources_.DisplayName("scenes/build"), std::to_string(buildIndex), "",
+                           "no scene with this build index");
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex_ = buildIndex;
+    op->mode_ = mode;
+    op->name_ = buildList_[buildIndex];
+    std::string path = "scenes/" + op->name_;
+    op->file_ = resources_.DisplayName(path);
+    op->desc_ = resources_.LoadJson(path);
+    const auto& d = *op->desc_;
+    if (!d.is_object() || !d.contains("nodes") || !d["nodes"].is_array())
+        throw ContentError(op->file_, "", "nodes", "a scene file is an object with an array \"nodes\"");
+    loads_.push_back(op);
+    return op;
+}
+
+void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
+    auto op = LoadSceneAsync(buildIndex, mode);
+    loads_.pop_back();
+    Activate(*op);
+}
+
+void Engine::ProcessLoads() {
+    // Scene loads complete in order; a held load also holds the ones behind it.
+    while (!loads_.empty()) {
+        auto op = loads_.front();
+        if (op->progress_ < 0.9f) {
+            op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+            return;
+        }
+        if (!op->allowSceneActivation) return;
+        loads_.erase(loads_.begin());
+        Activate(*op);
+    }
+}
+
+void Engine::Activate(AsyncOperation& op) {
+    if (op.mode_ == LoadSceneMode::Single) {
+        for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+            while (!(*it)->roots_.empty()) DestroyImmediate((*it)->roots_.back().get());
+        scenes_.clear();
+        activeScene_ = nullptr;
+    }
+    scenes_.push_back(std::make_unique<Scene>(op.name_, op.buildIndex_));
+    Scene* scene = scenes_.back().get();
+    activeScene_ = scene;
+    std::vector<Node*> roots;
+    ++deferAwake_;
+    try {
+        const auto& nodes = (*op.desc_)["nodes"];
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            Node* n = BuildNode(nodes[i], op.file_, "nodes[" + std::to_string(i) + "]");
+            AddRoot(scene, std::unique_ptr<Node>(n));
+            roots.push_back(n);
+        }
+    } catch (...) {
+        --deferAwake_;
+        throw;
+    }
+    --deferAwake_;
+    for (Node* r : roots)
+        if (!r->IsDestroyed()) AwakeTree(r);
+    op.progress_ = 1;
+    op.done_ = true;
+    Log::Info("scene {} loaded", op.name_);
+}
+
+Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, const std::string& path) {
+    if (!desc.is_object()) throw ContentError(file, path, "", "a node is an object");
+    std::unique_ptr<Node> node;
+    if (auto p = desc.find("prefab"); p != desc.end()) {
+        if (!p->is_string()) throw ContentError(file, path, "prefab", "expected a prefab path");
+        std::string prefabPath = p->get<std::string>();
+        auto prefab = resources_.LoadJson(prefabPath);
+        node.reset(BuildNode(*prefab, resources_.DisplayName(prefabPath), prefabPath));
+    } else {
+        auto name = desc.find("name");
+        if (name == desc.end() || !name->is_string()) throw ContentError(file, path, "name", "a node needs a name");
+        node = std::make_unique<Node>(*this, name->get<std::string>());
+    }
+    std::string here = path;
+    if (auto name = desc.find("name"); name != desc.end()) {
+        if (!name->is_string()) throw ContentError(file, path, "name", "expected a string");
+        node->name_ = name->get<std::string>();
+        here = path + " (" + node->name_ + ")";
+    }
+    if (auto a = desc.find("active"); a != desc.end()) {
+        if (!a->is_boolean()) throw ContentError(file, here, "active", "expected true or false");
+        node->active_ = a->get<bool>();
+    }
+    node->localPosition = ReadVec3(desc, file, here, "position", node->localPosition);
+    if (desc.contains("rotation")) node->localRotation = Quat::Euler(ReadVec3(desc, file, here, "rotation", {}));
+    node->localScale = ReadVec3(desc, file, here, "scale", node->localScale);
+    if (auto m = desc.find("mesh"); m != desc.end()) {
+        if (!m->is_object()) throw ContentError(file, here, "mesh", "expected {\"center\": [..], \"size\": [..]}");
+        node->mesh = Bounds{ReadVec3(*m, file, here, "center", {}), ReadVec3(*m, file, here, "size", {})};
+    }
+    if (auto comps = desc.find("components"); comps != desc.end()) {
+        if (!comps->is_array()) throw ContentError(file, here, "components", "expected an array");
+        for (size_t i = 0; i < comps->size(); ++i) {
+            const auto& cd = (*comps)[i];
+            std::string cpath = here + ".components[" + std::to_string(i) + "]";
+            if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+                throw ContentError(file, cpath, "type", "a component needs a type name");
+            std::string type = cd["type"].get<std::string>();
+            auto c = registry_.Create(type);
+            if (!c) throw ContentError(file, cpath, "type", "unknown component type \"" + type + "\"");
+            try {
+                c->Deserialize(cd);
+            } catch (const ContentError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw ContentError(file, cpath, "", std::string("bad component fields: ") + e.what());
+            }
+            node->Attach(std::move(c));
+        }
+    }
+    if (auto ch = desc.find("children"); ch != desc.end()) {
+        if (!ch->is_array()) throw ContentError(file, here, "children", "expected an array");
+        for (size_t i = 0; i < ch->size(); ++i) {
+            Node* child = BuildNode((*ch)[i], file, here + "/children[" + std::to_string(i) + "]");
+            child->parent_ = node.get();
+            node->children_.push_back(std::unique_ptr<Node>(child));
+        }
+    }
+    return node.release();
+}
+
+Node* Engine::Instantiate(const nlohmann::json& desc, Node* parent, const std::string& sourceFile) {
+    ++deferAwake_;
+    Node* n = nullptr;
+    try {
+        n = BuildNode(desc, sourceFile, "");
+    } catch (...) {
+        --deferAwake_;
+        throw;
+    }
+    --deferAwake_;
+    if (parent) {
+        n->parent_ = parent;
+        parent->children_.push_back(std::unique_ptr<Node>(n));
+    } else {
+        if (!activeScene_) {
+            scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
+            activeScene_ = scenes_.back().get();
+        }
+        AddRoot(activeScene_, std::unique_ptr<Node>(n));
+    }
+    AwakeTree(n);
+    return n;
+}
+
+Node* Engine::InstantiatePrefab(const std::string& path, Node* parent) {
+    auto desc = resources_.LoadJson(path);
+    return Instantiate(*desc, parent, resources_.DisplayName(path));
+}
+
+}  // namespace engine

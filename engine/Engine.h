@@ -1,0 +1,170 @@
+#pragma once
+// The engine instance: frame loop, scene tree, routines, and the platform services (time, random,
+// clock, stored settings, key-value store, resources). Game code reaches it through its context.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Database;
+class Settings;
+class KeyValueStore;
+
+struct EngineOptions {
+    std::filesystem::path assetsRoot;
+    std::string databasePath = ":memory:";
+    uint64_t seed = 1;
+    std::string version = CAMPUS_VERSION;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+// A scene load in progress. Progress rises frame by frame to 0.9 and stays there while activation is
+// held back; releasing activation creates the scene's objects in the next frame.
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    int BuildIndex() const { return buildIndex_; }
+
+private:
+    friend class Engine;
+    int buildIndex_ = 0;
+    LoadSceneMode mode_ = LoadSceneMode::Single;
+    std::string name_;
+    std::string file_;
+    std::shared_ptr<const nlohmann::json> desc_;
+    float progress_ = 0;
+    bool done_ = false;
+};
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    template <class T>
+    void Register() {
+        factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
+    }
+    void Register(const std::string& name, Factory f) { factories_[name] = std::move(f); }
+    bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+    std::unique_ptr<Component> Create(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& GetTime() { return time_; }
+    Random& GetRandom() { return random_; }
+    Clock& GetClock() { return clock_; }
+    Database& GetDatabase() { return *database_; }
+    Settings& GetSettings() { return *settings_; }
+    KeyValueStore& GetStore() { return *store_; }
+    RoutineRunner& Routines() { return routines_; }
+    ComponentRegistry& Registry() { return registry_; }
+    Resources& GetResources() { return resources_; }
+    const std::string& Version() const { return options_.version; }
+
+    // One frame: scene loads, Start/Update, routines, LateUpdate, end-of-frame routines, deferred destroys.
+    void Step(float dt);
+    // Steps with fixed dt until `done` holds or `maxSeconds` of scaled time passed. Returns done().
+    bool RunUntil(const std::function<bool()>& done, float dt, double maxSeconds);
+
+    // Nodes.
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    void Destroy(Node* node, float delaySeconds = 0);
+    void DestroyImmediate(Node* node);
+    void DontDestroyOnLoad(Node* node);
+    // An active node by name (searched depth-first through every scene) or by path from a root ("a/b").
+    Node* FindNode(std::string_view nameOrPath) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : updateList_) {
+            if (!c || c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                if (includeInactive || c->GetNode()->ActiveInHierarchy()) return t;
+        }
+        return nullptr;
+    }
+
+    // Scenes, addressed by build index (the order of "scenes/build.json").
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode);
+    void LoadScene(int buildIndex, LoadSceneMode mode);
+    int SceneCountInBuild() const { return static_cast<int>(buildList_.size()); }
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    Scene* ActiveScene() const { return activeScene_; }
+    Scene* PersistentScene() const { return persistent_.get(); }
+    Scene* GetSceneByBuildIndex(int buildIndex) const;
+
+    // Creates nodes from a node description (the format of scene and prefab files).
+    Node* Instantiate(const nlohmann::json& desc, Node* parent, const std::string& sourceFile);
+    Node* InstantiatePrefab(const std::string& path, Node* parent = nullptr);
+
+    // Destroys every scene (persistent one included) and every routine.
+    void Shutdown();
+
+private:
+    friend class Node;
+    friend class Component;
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void AwakeComponent(Component* c);
+    void AwakeTree(Node* n);
+    void DestroyTree(Node* n);
+    Node* BuildNode(const nlohmann::json& desc, const std::string& file, const std::string& path);
+    void ProcessLoads();
+    void Activate(AsyncOperation& op);
+    void AddRoot(Scene* scene, std::unique_ptr<Node> node);
+    std::unique_ptr<Node> DetachNode(Node* n);
+    void CompactUpdateList();
+
+    EngineOptions options_;
+    Time time_;
+    Random random_;
+    Clock clock_;
+    std::unique_ptr<Database> database_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<KeyValueStore> store_;
+    RoutineRunner routines_;
+    ComponentRegistry registry_;
+    Resources resources_;
+    std::vector<std::string> buildList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* activeScene_ = nullptr;
+    std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    std::vector<Component*> updateList_;
+    size_t updateDead_ = 0;
+    int iterating_ = 0;
+    int deferAwake_ = 0;
+    struct PendingDestroy {
+        Ref<Node> node;
+        double at;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+};
+
+}  // namespace engine

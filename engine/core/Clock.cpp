@@ -1,0 +1,15 @@
+#include "engine/core/Clock.h"
+
+#include <ctime>
+
+namespace engine {
+
+long Clock::UtcOffsetSeconds() const {
+    if (offset_) return *offset_;
+    std::time_t t = std::chrono::system_clock::to_time_t(Now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_gmtoff;
+}
+
+}  // namespace engine

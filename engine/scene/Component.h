@@ -1,0 +1,64 @@
+#pragma once
+// Behaviour attached to a node. Lifecycle: Awake (creation hook, once the node is active),
+// OnEnable, Start (before the first Update), Update, LateUpdate, OnDisable, OnDestroy.
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Node;
+class Engine;
+
+// Declares a component's type name, used by scene files and by singletons named after their class.
+#define ENGINE_COMPONENT(Name)                                       \
+public:                                                              \
+    static constexpr const char* kTypeName = #Name;                  \
+    const char* TypeName() const override { return kTypeName; }
+
+class Component {
+public:
+    virtual ~Component();
+    virtual const char* TypeName() const = 0;
+
+    Node* GetNode() const { return node_; }
+    Engine& GetEngine() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return !token_->alive; }
+    const std::shared_ptr<LifeToken>& Token() const { return token_; }
+
+    // Reads editor-set fields from a scene or prefab file. Throw ContentError for values of the wrong shape.
+    virtual void Deserialize(const nlohmann::json& fields) {}
+
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Node;
+    friend class Engine;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+};
+
+}  // namespace engine

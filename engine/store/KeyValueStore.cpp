@@ -1,0 +1,91 @@
+#include "engine/store/KeyValueStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/store/Sql.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kUpsert =
+    "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+}  // namespace
+
+// A single statement outside a transaction is its own transaction.
+bool KeyValueStore::Save(const std::string& key, const std::string& value) {
+    sql::Statement st(db_, kUpsert);
+    st.BindText(1, key);
+    st.BindText(2, value);
+    if (st.Step() == sql::StepResult::Error) {
+        Log::Error("Store: cannot save '{}': {}", key, st.Error());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> KeyValueStore::Load(const std::string& key) const {
+    sql::Statement st(db_, "SELECT value FROM kv WHERE key = ?1");
+    st.BindText(1, key);
+    switch (st.Step()) {
+        case sql::StepResult::Row:
+            return st.Text(0);
+        case sql::StepResult::Done:
+            return std::nullopt;
+        case sql::StepResult::Error:
+            break;
+    }
+    Log::Error("Store: cannot load '{}': {}", key, st.Error());
+    return std::nullopt;
+}
+
+bool KeyValueStore::Has(const std::string& key) const {
+    sql::Statement st(db_, "SELECT 1 FROM kv WHERE key = ?1");
+    st.BindText(1, key);
+    switch (st.Step()) {
+        case sql::StepResult::Row:
+            return true;
+        case sql::StepResult::Done:
+            return false;
+        case sql::StepResult::Error:
+            break;
+    }
+    Log::Error("Store: cannot read '{}': {}", key, st.Error());
+    return false;
+}
+
+bool KeyValueStore::Delete(const std::string& key) {
+    sql::Statement st(db_, "DELETE FROM kv WHERE key = ?1");
+    st.BindText(1, key);
+    if (st.Step() == sql::StepResult::Error) {
+        Log::Error("Store: cannot delete '{}': {}", key, st.Error());
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::SaveAll(const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (entries.empty()) return true;
+    sql::Transaction tx(db_);
+    if (!tx.Begun()) {
+        Log::Error("Store: cannot start writing {} entries: {}", entries.size(), tx.Error());
+        return false;
+    }
+    sql::Statement st(db_, kUpsert);
+    for (const auto& [key, value] : entries) {
+        st.Reset();
+        st.BindText(1, key);
+        st.BindText(2, value);
+        if (st.Step() == sql::StepResult::Error) {
+            Log::Error("Store: cannot save '{}', nothing written: {}", key, st.Error());
+            return false;  // the transaction rolls back
+        }
+    }
+    if (!tx.Commit()) {
+        Log::Error("Store: cannot commit {} entries, nothing written: {}", entries.size(), tx.Error());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

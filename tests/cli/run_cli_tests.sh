@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The campus program's command-line contract: help, bad options, broken content, a headless start.
+set -u
+campus="$1"
+fail=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+expect() {  # expect <code> <description> <command...>
+    local want=$1 what=$2
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    if [ "$got" -ne "$want" ]; then
+        echo "FAIL: $what: exit $got, wanted $want"
+        sed 's/^/  | /' "$work/err" | tail -n 5
+        fail=1
+    else
+        echo "ok: $what"
+    fi
+}
+
+expect 0 "--help" "$campus" --help
+grep -q -- "--headless" "$work/out" || { echo "FAIL: --help does not list --headless"; fail=1; }
+expect 3 "unknown option" "$campus" --no-such-option
+[ "$(wc -l <"$work/err")" -eq 1 ] || { echo "FAIL: a bad option should print one line"; fail=1; }
+expect 3 "malformed number" "$campus" --headless --hours abc
+
+# A copy of the assets with one broken scene file.
+src_assets=$(dirname "$0")/../../assets
+cp -r "$src_assets" "$work/assets"
+echo '{"nodes": [' >"$work/assets/scenes/QingBei.json"
+expect 2 "broken scene file" "$campus" --headless --assets "$work/assets" --data-dir "$work/data1"
+grep -q "QingBei.json" "$work/err" || { echo "FAIL: the error does not name the scene file"; fail=1; }
+
+expect 0 "headless start" "$campus" --headless --data-dir "$work/data2"
+grep -q "loading OnProgress End" "$work/err" || { echo "FAIL: the loading sequence did not end"; fail=1; }
+
+exit $fail

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace {
+
+constexpr float kDt = 0.1f;
+
+struct Recorder : engine::Component {
+    ENGINE_COMPONENT(Recorder)
+public:
+    std::vector<std::string>* log = nullptr;
+};
+
+engine::Routine Child(std::vector<std::string>& log) {
+    log.push_back("child start");
+    co_await engine::NextFrame{};
+    log.push_back("child end");
+}
+
+engine::Routine Parent(std::vector<std::string>& log) {
+    log.push_back("parent start");
+    co_await Child(log);
+    log.push_back("parent after child");
+    co_await engine::WaitForSeconds{0.25f};
+    log.push_back("parent after wait");
+}
+
+engine::Routine Forever(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await engine::NextFrame{};
+    }
+}
+
+class RoutineTest : public ::testing::Test {
+protected:
+    engine::Engine engine{engine::EngineOptions{}};
+    engine::Node* node = engine.CreateNode("owner");
+    Recorder* owner = node->AddComponent<Recorder>();
+};
+
+TEST_F(RoutineTest, RunsAtOnceThenResumesByFrameAndTime) {
+    std::vector<std::string> log;
+    owner->StartCoroutine(Parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
+    engine.Step(kDt);
+    EXPECT_EQ(log.back(), "parent after child");
+    engine.Step(kDt);  // 0.1 s into the 0.25 s wait
+    engine.Step(kDt);
+    EXPECT_EQ(log.back(), "parent after child");
+    engine.Step(kDt);
+    EXPECT_EQ(log.back(), "parent after wait");
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, StopsWhenItsOwnerIsDestroyed) {
+    int ticks = 0;
+    owner->StartCoroutine(Forever(ticks));
+    engine.Step(kDt);
+    EXPECT_EQ(ticks, 2);
+    engine.Destroy(node);  // at the end of this frame
+    engine.Step(kDt);
+    EXPECT_EQ(ticks, 3);
+    engine.Step(kDt);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineMayDestroyItsOwnObject) {
+    std::vector<std::string> log;
+    auto selfDestroy = [](engine::Engine& e, engine::Node* n, std::vector<std::string>& log) -> engine::Routine {
+        co_await engine::NextFrame{};
+        e.DestroyImmediate(n);
+        log.push_back("still running");
+    };
+    owner->StartCoroutine(selfDestroy(engine, node, log));
+    engine.Step(kDt);
+    EXPECT_EQ(log, std::vector<std::string>{"still running"});
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, WaitUntilAndEndOfFrame) {
+    bool flag = false;
+    std::vector<std::string> log;
+    auto r = [](bool& flag, std::vector<std::string>& log) -> engine::Routine {
+        co_await engine::WaitUntil{[&] { return flag; }};
+        log.push_back("flag");
+        co_await engine::EndOfFrame{};
+        log.push_back("end of frame");
+    };
+    owner->StartCoroutine(r(flag, log));
+    engine.Step(kDt);
+    EXPECT_TRUE(log.empty());
+    flag = true;
+    engine.Step(kDt);
+    EXPECT_EQ(log, (std::vector<std::string>{"flag", "end of frame"}));
+}
+
+TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
+    int done = 0;
+    auto scaled = [](int& done) -> engine::Routine {
+        co_await engine::WaitForSeconds{1};
+        done |= 1;
+    };
+    auto real = [](int& done) -> engine::Routine {
+        co_await engine::WaitForSecondsRealtime{1};
+        done |= 2;
+    };
+    engine.GetTime().timeScale = 0.5f;
+    owner->StartCoroutine(scaled(done));
+    owner->StartCoroutine(real(done));
+    for (int i = 0; i < 11; ++i) engine.Step(kDt);
+    EXPECT_EQ(done, 2);
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    EXPECT_EQ(done, 3);
+}
+
+}  // namespace
