@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/core/ContentError.h"
+#include "config/ContentValidator.h"
 #include "engine/store/Database.h"
 #include "foundation/Game.h"
 #include "headless/Runner.h"
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     bool headless = false;
     RunnerOptions opts;
     std::string dataDir, assets, dump;
+    bool validate = false;
     app.add_flag("--headless", headless, "Run without a window, as fast as the machine allows");
+    app.add_flag("--validate", validate, "Check the tables, the initial save and the campus scenes, then exit");
     app.add_option("--hours", opts.hours, "Game hours to run after loading (headless)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", opts.seed, "Seed of the game's random numbers");
     app.add_option("--data-dir", dataDir, "Folder of the save and settings (default $XDG_DATA_HOME/campus)");
@@ -51,6 +54,19 @@ int main(int argc, char** argv) {
     opts.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     opts.assetsRoot = assets.empty() ? Game::FindAssets(argv[0]) : std::filesystem::path(assets);
     if (!dump.empty()) opts.dumpState = dump;
+    if (validate) {
+        try {
+            GameOptions go;
+            go.assetsRoot = opts.assetsRoot;  // an in-memory store: the player's save is never touched
+            Game game(go);
+            std::cout << "content in " << opts.assetsRoot.string() << ":\n";
+            for (const auto& line : Ondo::Data::ValidateContent()) std::cout << "  ok: " << line << "\n";
+            return 0;
+        } catch (const engine::ContentError& e) {
+            std::cerr << "campus: broken content: " << e.what() << "\n";
+            return kExitContent;
+        }
+    }
     if (!headless) std::cerr << "campus: the desktop window is not available yet; running headless\n";
 
     try {

@@ -92,7 +92,9 @@ public:
     std::pair<iterator, bool> emplace(const K& key, Args&&... args) {
         return try_emplace(key, std::forward<Args>(args)...);
     }
-    std::pair<iterator, bool> insert(const value_type& entry) { return try_emplace(entry.first, entry.second); }
+    std::pair<iterator, bool> insert(const value_type& entry) {
+        return try_emplace(entry.first, entry.second);
+    }
     // Replaces the value of an existing key in place (its position stays), else appends.
     template <class M>
     std::pair<iterator, bool> insert_or_assign(const K& key, M&& value) {

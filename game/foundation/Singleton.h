@@ -19,7 +19,12 @@ public:
         if (!slot) {
             // Stored before Init, so whatever Init reaches sees this instance.
             slot.reset(new T());
-            slot->Init();
+            try {
+                slot->Init();
+            } catch (...) {
+                slot.reset();  // a failed Init leaves no half-built manager behind
+                throw;
+            }
         }
         return *slot;
     }

@@ -33,6 +33,13 @@ echo '{"nodes": [' >"$work/assets/scenes/QingBei.json"
 expect 2 "broken scene file" "$campus" --headless --assets "$work/assets" --data-dir "$work/data1"
 grep -q "QingBei.json" "$work/err" || { echo "FAIL: the error does not name the scene file"; fail=1; }
 
+expect 0 "--validate on the shipped content" "$campus" --validate
+grep -q "campus scenes" "$work/out" || { echo "FAIL: --validate does not report the scenes"; fail=1; }
+cp -r "$src_assets" "$work/assets2"
+sed -i 's/"chipFactor": [0-9.]*/"chipFactor": 0.5/' "$work/assets2/Config/cardConfig.json"
+expect 2 "--validate on a broken card table" "$campus" --validate --assets "$work/assets2"
+grep -q "cardConfig.json" "$work/err" || { echo "FAIL: the error does not name the card table"; fail=1; }
+
 expect 0 "headless start" "$campus" --headless --data-dir "$work/data2"
 grep -q "loading OnProgress End" "$work/err" || { echo "FAIL: the loading sequence did not end"; fail=1; }
 

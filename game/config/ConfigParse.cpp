@@ -1,0 +1,71 @@
+#include "config/ConfigParse.h"
+
+#include <charconv>
+
+namespace Ondo::Data {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<int> ParseInt(std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::vector<int>> ParseIntList(std::string_view text) {
+    std::vector<int> out;
+    while (true) {
+        size_t comma = text.find(',');
+        auto v = ParseInt(text.substr(0, comma));
+        if (!v) return std::nullopt;
+        out.push_back(*v);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+std::optional<AwardSpec> ParseAward(std::string_view text) {
+    size_t first = text.find('|');
+    if (first == std::string_view::npos) return std::nullopt;
+    size_t second = text.find('|', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    auto type = ParseInt(text.substr(0, first));
+    auto value = ParseFloat(text.substr(first + 1, second - first - 1));
+    if (!type || !value) return std::nullopt;
+    return AwardSpec{*type, *value, std::string(text.substr(second + 1))};
+}
+
+std::optional<HourWindow> ParseHourWindow(std::string_view text) {
+    size_t sep = text.find('~');
+    if (sep == std::string_view::npos) return std::nullopt;
+    auto start = ParseInt(text.substr(0, sep));
+    auto end = ParseInt(text.substr(sep + 1));
+    if (!start || !end) return std::nullopt;
+    if (*start < 0 || *start > 24 || *end < 0 || *end > 24) return std::nullopt;
+    return HourWindow{*start, *end};
+}
+
+}  // namespace Ondo::Data

@@ -1,0 +1,129 @@
+#include "config/ContentValidator.h"
+
+#include "config/GameConfigManager.h"
+#include "engine/core/ContentError.h"
+#include "state/GameDataManager.h"
+#include "state/InitSaveProductor.h"
+
+namespace Ondo::Data {
+
+namespace {
+
+std::string CheckConfig() {
+    auto& c = GameConfigManager::instance();
+    size_t nested = 0;
+    for (const auto& campus : c.m_mapSchedule) nested += campus.schedule.size();
+    for (const auto& campus : c.m_mapTaskConfig) nested += campus.tasks.size();
+    for (const auto& item : c.m_itemConfig) nested += item.datachangearray.size() + item.points.size();
+    for (const auto& room : c.m_eventConfig) nested += room.events.size();
+    const size_t rows =
+        c.m_actionConfig.size() + c.m_meshConfig.size() + c.m_roomConfig.size() + c.m_itemConfig.size() +
+        c.m_buildingConfig.size() + c.m_mapSchedule.size() + c.m_roleConfig.size() + c.m_mapConfig.size() +
+        c.m_mapTaskConfig.size() + c.m_guideConfig.size() + c.m_tipsConfig.size() + c.m_eventConfig.size() +
+        c.m_studentActivity.size() + c.m_cardConfig.size() + c.m_cardBoxConfig.size() +
+        c.SevenDayLoginConfigs.size() + c.GoodSpecialConfig.size() + c.BadSpecialConfig.size();
+    return "config tables: 18 tables, " + std::to_string(rows) + " rows (" + std::to_string(nested) +
+           " activities, missions, item levels, item points and routine steps inside them); checked field "
+           "types, "
+           "duplicate keys, enumeration ids, ids named across tables, required lists, item levels, action "
+           "names, "
+           "hour windows, card and box weights, special-event awards";
+}
+
+// The initial save loads through the save manager (a fresh game on the validator's in-memory store),
+// which refuses item ids the item table lacks.
+std::string CheckInitialSave() {
+    auto& data = GameDataManager::instance().GetData();
+    size_t buildings = 0, rooms = 0, items = 0;
+    for (const auto& map : data.maps)
+        for (const auto& b : map.buildings) {
+            ++buildings;
+            rooms += b.rooms.size();
+            for (const auto& r : b.rooms) items += r.items.size();
+        }
+    return "initial save: " + std::to_string(data.maps.size()) + " campuses, " + std::to_string(buildings) +
+           " buildings, " + std::to_string(rooms) + " rooms, " + std::to_string(items) + " items";
+}
+
+// Every campus scene's tree uses ids the tables know and lines up with its campus in the initial save,
+// position by position (saves address scene objects by position).
+std::string CheckCampusScenes() {
+    auto& engine = Game::Current().Engine();
+    auto& res = engine.GetResources();
+    auto& config = GameConfigManager::instance();
+    auto build = res.LoadJson("scenes/build");
+    const std::string buildFile = res.DisplayName("scenes/build");
+    auto& save = GameDataManager::instance().GetData();
+    size_t objects = 0;
+    for (const auto& campus : config.m_mapConfig) {
+        const int mapId = campus.id;
+        if (mapId <= 0 || mapId >= static_cast<int>(build->size()) || !(*build)[mapId].is_string())
+            throw engine::ContentError(buildFile, std::to_string(mapId), "",
+                                       "no campus scene for campus " + std::to_string(mapId));
+        const std::string scene = (*build)[mapId].get<std::string>();
+        const std::string file = res.DisplayName("scenes/" + scene);
+        InitSaveProductor productor;
+        if (productor.LoadSceneData(scene) != InitSaveProductor::SceneResult::Appended)
+            throw engine::ContentError(file, "", "Environment", "the campus tree is missing or incomplete");
+        const auto& layout = productor.data.maps.back().buildings;
+        const MapData* saved = nullptr;
+        for (const auto& m : save.maps)
+            if (m.id == mapId) saved = &m;
+        if (!saved)
+            throw engine::ContentError(res.DisplayName(GameDataManager::kInitSaveFile), "", "maps",
+                                       "no record for campus " + std::to_string(mapId));
+        if (saved->buildings.size() != layout.size())
+            throw engine::ContentError(file, "", "Environment",
+                                       "has " + std::to_string(layout.size()) + " buildings, the initial save " +
+                                           std::to_string(saved->buildings.size()));
+        for (size_t b = 0; b < layout.size(); ++b) {
+            const auto& lb = layout[b];
+            const auto& sb = saved->buildings[b];
+            const std::string where = "building " + std::to_string(b);
+            if (!config.BuildingConfig.contains(lb.id))
+                throw engine::ContentError(file, where, "id", "building id the building table lacks");
+            if (static_cast<int>(lb.id) != sb.id || lb.rooms.size() != sb.rooms.size())
+                throw engine::ContentError(file, where, "rooms", "does not match the initial save's building");
+            for (size_t r = 0; r < lb.rooms.size(); ++r) {
+                const auto& lr = lb.rooms[r];
+                const auto& sr = sb.rooms[r];
+                const std::string rwhere = where + ", room " + std::to_string(r);
+                if (!config.RoomConfig.contains(lr.id))
+                    throw engine::ContentError(file, rwhere, "id", "room id the room table lacks");
+                if (static_cast<int>(lr.id) != sr.id || lr.items.size() != sr.items.size())
+                    throw engine::ContentError(file, rwhere, "items", "does not match the initial save's room");
+                for (size_t i = 0; i < lr.items.size(); ++i) {
+                    const std::string iwhere = rwhere + ", item " + std::to_string(i);
+                    if (!config.ItemConfig.contains(lr.items[i].id))
+                        throw engine::ContentError(file, iwhere, "id", "item id the item table lacks");
+                    if (static_cast<int>(lr.items[i].id) != sr.items[i].id)
+                        throw engine::ContentError(file, iwhere, "id", "does not match the initial save's item");
+                    ++objects;
+                }
+                ++objects;
+            }
+            ++objects;
+        }
+    }
+    return "campus scenes: " + std::to_string(config.m_mapConfig.size()) + " campuses, " + std::to_string(objects) +
+           " buildings, rooms and items known to the tables and matching the initial save";
+}
+
+}  // namespace
+
+std::vector<ContentCheck> ContentChecks() {
+    return {
+        {"config tables", CheckConfig},
+        {"initial save", CheckInitialSave},
+        {"campus scenes", CheckCampusScenes},
+    };
+}
+
+std::vector<std::string> ValidateContent(const std::vector<ContentCheck>& checks) {
+    std::vector<std::string> lines;
+    lines.reserve(checks.size());
+    for (const auto& check : checks) lines.push_back(check.run());
+    return lines;
+}
+
+}  // namespace Ondo::Data

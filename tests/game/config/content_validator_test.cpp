@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "config/ContentValidator.h"
+#include "engine/core/ContentError.h"
+#include "foundation/Game.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A copy of the shipped assets in which the first item of the QingBei scene gets another id.
+struct EditedScene {
+    TempDir dir;
+    explicit EditedScene(int newItemId) {
+        std::filesystem::copy(CAMPUS_SOURCE_ASSETS, dir.Path(), std::filesystem::copy_options::recursive);
+        auto file = dir.Path() / "scenes" / "QingBei.json";
+        std::string text = ReadFile(file);
+        std::smatch m;
+        std::regex first(R"re("type"\s*:\s*"Item"\s*,\s*"id"\s*:\s*(\d+))re");
+        if (!std::regex_search(text, m, first)) {
+            ADD_FAILURE() << "the QingBei scene has no item written as {\"type\": \"Item\", \"id\": n}";
+            return;
+        }
+        text.replace(m.position(1), m.length(1), std::to_string(newItemId));
+        std::ofstream(file) << text;
+    }
+};
+
+TEST(ContentValidator, ShippedContentPasses) {
+    Game game;
+    auto lines = Ondo::Data::ValidateContent();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("campus scenes"), std::string::npos);
+}
+
+TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
+    struct Case {
+        int itemId;
+        const char* why;
+    };
+    const Case cases[] = {{1999, "item id the item table lacks"}, {1001, "does not match the initial save's item"}};
+    for (const auto& c : cases) {
+        EditedScene edited(c.itemId);
+        GameOptions o;
+        o.assetsRoot = edited.dir.Path();
+        Game game(o);
+        try {
+            Ondo::Data::ValidateContent();
+            ADD_FAILURE() << "accepted item " << c.itemId;
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(e.File().find("QingBei.json"), std::string::npos) << e.what();
+            EXPECT_EQ(e.Key(), "id") << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
