@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -86,6 +87,7 @@ public:
     RoutineRunner& Routines() { return routines_; }
     ComponentRegistry& Registry() { return registry_; }
     Resources& GetResources() { return resources_; }
+    nav::NavWorld& GetNav() { return nav_; }
     const std::string& Version() const { return options_.version; }
 
     // One frame: scene loads, Start/Update, routines, LateUpdate, end-of-frame routines, deferred destroys.
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<KeyValueStore> store_;
     RoutineRunner routines_;
+    nav::NavWorld nav_{&routines_};  // after routines_: its flood routine runs there
     ComponentRegistry registry_;
     Resources resources_;
     std::vector<std::string> buildList_;

@@ -1,6 +1,7 @@
 #include "foundation/Registration.h"
 
 #include "engine/Engine.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ChangeScene.h"
 #include "foundation/GameLoadorCtrl.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<engine::ui::Label>();
     registry.Register<engine::ui::Image>();
     registry.Register<engine::ui::ProgressBar>();
+    registry.Register<engine::MeshRenderer>();
     registry.Register<LoadCtrl>();
     registry.Register<Constant::UI::GameLoadorCtrl>();
     registry.Register<ChangeScene>();
@@ -30,4 +32,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Objects::Room>();
     registry.Register<Objects::Item>();
     registry.Register<Objects::ItemPoint>();
+    registry.Register<Objects::TapObject>();
 }

@@ -1,0 +1,68 @@
+#pragma once
+// The navigation service of an engine: the current walkable graph, queued flood computations whose
+// completions are reported on the main loop, and local avoidance between walkers.
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/nav/Avoidance.h"
+#include "engine/nav/FloodPath.h"
+#include "engine/nav/NavGraph.h"
+#include "engine/nav/NavPath.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+class RoutineRunner;
+}
+
+namespace engine::nav {
+
+class NavWorld {
+public:
+    // With a runner, queued floods are computed on later frames by a routine of the world; without one,
+    // ProcessFloods must be called.
+    explicit NavWorld(RoutineRunner* runner = nullptr) : runner_(runner) {}
+    ~NavWorld();
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+
+    void SetGraph(std::shared_ptr<NavGraph> graph);
+    std::shared_ptr<NavGraph> Build(const NavGraphDesc& desc);  // builds and makes it current
+    NavGraph* Graph() const { return graph_.get(); }
+    const std::shared_ptr<NavGraph>& GraphPtr() const { return graph_; }
+    // Raised by every cut or restore of the current graph and by every graph change.
+    uint64_t GraphVersion() const { return graph_ ? graph_->Version() + (uint64_t(graphSerial_) << 40) : 0; }
+
+    // Path operations on the current graph; without a graph they fail with NoGraph.
+    NavPath FindPath(Vec3 from, Vec3 to) const;
+    PathStatus FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const;
+    NearestPoint NearestWalkable(Vec3 p) const;
+
+    // Queues a flood from `origin`; `onDone` runs once it is computed, on a later frame (never inside
+    // this call). Floods are computed in the order they were started, on the graph current at that time.
+    std::shared_ptr<FloodPath> StartFlood(Vec3 origin, std::function<void(FloodPath&)> onDone = {});
+    // Computes queued floods until `cellBudget` cells have been flooded (at least one flood per call).
+    void ProcessFloods(size_t cellBudget = SIZE_MAX);
+    size_t PendingFloods() const { return queue_.size(); }
+    // Cells flooded per frame by the world's routine: bounds the work of one frame.
+    size_t floodCellsPerFrame = 1'000'000;
+
+    AvoidanceSystem& Avoidance() { return avoidance_; }
+
+private:
+    struct Request {
+        std::shared_ptr<FloodPath> flood;
+        std::function<void(FloodPath&)> onDone;
+    };
+    Routine Pump();
+
+    RoutineRunner* runner_;
+    uint64_t pumpId_ = 0;
+    std::shared_ptr<NavGraph> graph_;
+    uint32_t graphSerial_ = 0;
+    std::deque<Request> queue_;
+    AvoidanceSystem avoidance_;
+};
+
+}  // namespace engine::nav

@@ -1,0 +1,63 @@
+#pragma once
+// Materials as named float and colour properties, and the mesh renderer that carries them on a node
+// (the node's `mesh` bounds are the mesh). Effects change the properties; the desktop front end reads
+// them when it draws.
+//
+// In scene and prefab files: {"type": "MeshRenderer", "materials": ["Wood", "Shadow"]}, or
+// {"type": "MeshRenderer", "material": "Wood", "color": [1, 1, 1, 1]}.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Green() { return {0, 1, 0, 1}; }
+};
+
+class Material {
+public:
+    explicit Material(std::string name = {}) : name(std::move(name)) {}
+
+    std::string name;
+
+    bool HasFloat(const std::string& property) const { return floats_.count(property) != 0; }
+    float GetFloat(const std::string& property, float fallback = 0) const;
+    void SetFloat(const std::string& property, float value) { floats_[property] = value; }
+
+    bool HasColor(const std::string& property) const { return colors_.count(property) != 0; }
+    Color GetColor(const std::string& property, Color fallback = Color::White()) const;
+    void SetColor(const std::string& property, Color value) { colors_[property] = value; }
+
+private:
+    std::map<std::string, float> floats_;
+    std::map<std::string, Color> colors_;
+};
+
+class MeshRenderer : public Component {
+    ENGINE_COMPONENT(MeshRenderer)
+public:
+    // Materials possibly shared with other renderers.
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+
+    // The first shared material; null when there is none.
+    Material* sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials.front().get();
+    }
+    // This renderer's own materials: the shared ones are copied on first use, so that changing them
+    // leaves other renderers alone.
+    std::vector<std::shared_ptr<Material>>& materials();
+
+    void Deserialize(const nlohmann::json& fields) override;
+
+private:
+    bool ownsMaterials_ = false;
+};
+
+}  // namespace engine
