@@ -1,32 +1,73 @@
 #include "headless/Runner.h"
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "foundation/EventManager.h"
 #include "foundation/Game.h"
 #include "foundation/Global.h"
 #include "foundation/LoadCtrl.h"
+#include "roles/RoleCensus.h"
 #include "roles/Spawner.h"
+#include "state/GameDataManager.h"
+#include "state/SaveData.h"
+#include "time/TimeManager.h"
 
 namespace {
+
+using Ondo::Data::GameDataManager;
 
 constexpr float kFixedDt = 1.f / 60.f;
 // The loading sequence takes a few seconds of game time; far longer means a manager never got ready.
 constexpr double kLoadBudgetSeconds = 300;
+// One game hour is 60 game minutes of 0.5 s each.
+constexpr double kSecondsPerHour = 30.0;
+constexpr double kSecondsPerDay = 24 * kSecondsPerHour;
 
-nlohmann::json DumpState(Game& game) {
+struct Tally {
+    int registrations = 0;
+    int graduations = 0;
+    int dropOuts = 0;
+    float lowestMoney = 0;
+};
+
+int Graduates() {
+    return std::max(0, GameDataManager::instance().GetMapData().graduationNum);
+}
+
+std::string Clock() {
+    auto* tm = TimeManager::GetInstance();
+    return fmt::format("{:02}:{:02}", std::max(0, tm->GetCurrentHour()), tm->GetCurrentMinute());
+}
+
+std::string DayLine(int day) {
+    auto& data = GameDataManager::instance();
+    const auto c = RoleCensus::Take();
+    return fmt::format("day {}  {}  money {:.0f}  diamonds {}  students {}/{}  graduates {}  staff {}", day,
+                       Clock(), data.GetMoney(), data.GetDiamond(), c.registered, c.beds, Graduates(),
+                       c.staffOnDuty);
+}
+
+nlohmann::json DumpState(Game& game, int day) {
     auto& engine = game.Engine();
+    auto& data = GameDataManager::instance();
+    auto* tm = TimeManager::GetInstance();
     nlohmann::json j;
+    j["clock"] = {{"day", day}, {"hour", tm->GetCurrentHour()}, {"minute", tm->GetCurrentMinute()}};
+    j["money"] = data.GetMoney();
+    j["diamonds"] = data.GetDiamond();
+    j["roles"] = DumpRoles();
+    j["save"] = nlohmann::json::parse(SaveDataToJson(data.GetData()).dump());
     j["curMapID"] = static_cast<int>(Global::curMapID());
-    j["loadDone"] = Global::IsLoadDone();
     j["frames"] = engine.GetTime().frameCount;
     j["seconds"] = engine.GetTime().time;
-    auto& scenes = j["scenes"] = nlohmann::json::array();
-    for (auto& s : engine.Scenes()) scenes.push_back({{"name", s->Name()}, {"buildIndex", s->BuildIndex()}});
     return j;
 }
 
@@ -55,22 +96,48 @@ int RunHeadless(const RunnerOptions& options) {
     }
     engine::Log::Info("headless: loading done after {:.1f} s of game time", engine.GetTime().time);
 
-    // One game hour is 60 game minutes of 0.5 s each.
-    const double runSeconds = options.hours * 30.0;
-    const double end = engine.GetTime().time + runSeconds;
-    while (engine.GetTime().time < end) engine.Step(kFixedDt);
+    auto& data = GameDataManager::instance();
+    Tally tally;
+    const float startMoney = data.GetMoney();
+    tally.lowestMoney = startMoney;
+    auto& events = EventManager::Get();
+    auto onRegister =
+        events.OnStudentRegister.Subscribe(FHandler<>::Make(&tally, "r", [&] { ++tally.registrations; }));
+    auto onBiYe = events.OnStudentBiYe.Subscribe(FHandler<>::Make(&tally, "b", [&] { ++tally.graduations; }));
+    auto onTuiXue =
+        events.OnStudentTuiXue.Subscribe(FHandler<>::Make(&tally, "t", [&] { ++tally.dropOuts; }));
+
+    const double start = engine.GetTime().time;
+    const double end = start + options.hours * kSecondsPerHour;
+    int day = 1;
+    while (engine.GetTime().time < end) {
+        engine.Step(kFixedDt);
+        tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());
+        if (engine.GetTime().time - start >= day * kSecondsPerDay) {
+            std::cout << DayLine(day) << "\n";
+            ++day;
+        }
+    }
+    onRegister->Release();
+    onBiYe->Release();
+    onTuiXue->Release();
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::cout << "campus headless: loaded campus " << static_cast<int>(Global::curMapID()) << ", ran "
-              << options.hours << " game hours in " << wall << " s (" << engine.GetTime().frameCount
-              << " frames)\n";
+    const auto c = RoleCensus::Take();
+    std::cout << fmt::format(
+        "summary: campus {}, {} game hours ({} days) in {:.1f} s wall, {} frames; money {:.0f} -> {:.0f} "
+        "(lowest {:.0f}); diamonds {}; students {}/{} registered, {} applicants; {} registrations, {} "
+        "graduations, {} drop-outs; staff on duty {} of {}\n",
+        static_cast<int>(Global::curMapID()), options.hours, day - 1, wall, engine.GetTime().frameCount,
+        startMoney, data.GetMoney(), tally.lowestMoney, data.GetDiamond(), c.registered, c.beds, c.applicants,
+        tally.registrations, tally.graduations, tally.dropOuts, c.staffOnDuty, c.staff);
     if (options.dumpState) {
         std::ofstream out(*options.dumpState);
         if (!out) {
             std::cerr << "campus: cannot write " << options.dumpState->string() << "\n";
             return 1;
         }
-        out << DumpState(game).dump(2) << "\n";
+        out << DumpState(game, day).dump(2) << "\n";
     }
     return 0;
 }

@@ -67,5 +67,8 @@ engine::Routine ChangeScene::Switch() {
 
 void ChangeScene::Hide() {
     finished_ = true;
-    GetNode()->SetActive(false);
+    if (auto* popup = GetNode()->GetComponent<engine::ui::Popup>())
+        popup->Hide();
+    else
+        GetNode()->SetActive(false);
 }

@@ -1,6 +1,7 @@
 #include "foundation/Registration.h"
 
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ChangeScene.h"
@@ -8,22 +9,40 @@
 #include "foundation/LoadCtrl.h"
 #include "net/NetworkManager.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CameraCtrl.h"
 #include "presentation/EffectManager.h"
 #include "roles/Spawner.h"
 #include "time/TimeManager.h"
+#include "ui/PopUpManager.h"
 #include "world/GameManager.h"
 #include "world/WorldObjects.h"
+#include "world/paths/CampusGraph.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<engine::ui::Label>();
     registry.Register<engine::ui::Image>();
     registry.Register<engine::ui::ProgressBar>();
+    registry.Register<engine::ui::UIRect>();
+    registry.Register<engine::ui::Canvas>();
+    registry.Register<engine::ui::Button>();
+    registry.Register<engine::ui::Toggle>();
+    registry.Register<engine::ui::ToggleGroup>();
+    registry.Register<engine::ui::ScrollList>();
+    registry.Register<engine::ui::View>();
+    registry.Register<engine::ui::Popup>();
+    registry.Register<engine::ui::Drawer>();
+    registry.Register<PopUpManager>();
     registry.Register<engine::MeshRenderer>();
+    registry.Register<engine::Camera>();
     registry.Register<LoadCtrl>();
     registry.Register<Constant::UI::GameLoadorCtrl>();
     registry.Register<ChangeScene>();
     registry.Register<AudioManager>();
     registry.Register<EffectManager>();
+    registry.Register<CameraCtrl>();
+    registry.Register<PinchZoom>();
+    registry.Register<PinchCamera>();
+    registry.Register<DragCamera>();
     registry.Register<TimeManager>();
     registry.Register<Managers::NetworkManager>();
     registry.Register<GameManager>();
@@ -33,4 +52,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Objects::Item>();
     registry.Register<Objects::ItemPoint>();
     registry.Register<Objects::TapObject>();
+    Paths::RegisterPathComponents(registry);
 }

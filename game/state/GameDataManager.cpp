@@ -11,6 +11,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
+#include "roles/WorkManager.h"
 
 namespace Ondo::Data {
 
@@ -54,6 +55,7 @@ void GameDataManager::Init() {
     ComputeLevelTotals();
     MigrateMoney();
     MigrateOfflineTime();
+    ::Data::WorkManager::Init();
     ParseCurMap();
     IsInit() = true;
 }

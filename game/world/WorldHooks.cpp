@@ -2,6 +2,7 @@
 
 #include "guide/GuideManager.h"
 #include "time/TimeManager.h"
+#include "ui/PopUpManager.h"
 
 namespace WorldHooks {
 
@@ -9,6 +10,7 @@ void SetTargetFrameRate(int) {}
 void SetCanvasCamera(engine::Node*, engine::Node*, engine::Node*) {}
 void EnsureUIManagers() {
     GuideManager::GetInstance();
+    PopUpManager::GetInstance();
 }
 
 void PostGame(bool, bool) {}

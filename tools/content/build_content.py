@@ -3,8 +3,9 @@
 assets/scenes/QingBei.json and ChuShi.json from the designer's data in content_data.py.
 
 The JSON files are the product and are committed; this script only saves typing. Re-running it
-overwrites them, so hand edits belong in content_data.py. The scenes keep their "GameManager" and
-"Spawner" root nodes as they are in the file and get a fresh "Environment" tree.
+overwrites them, so hand edits belong in content_data.py. The scenes keep their hand-made root nodes
+("GameManager", "Spawner", ...) as they are in the file, except for the spawn spots, and get fresh
+"PathManager", "Environment" and "NavAreas" trees (walkable floor and room walls).
 
     python3 tools/content/build_content.py            # write everything
     python3 tools/content/check_content.py            # then check references and the economy
@@ -298,16 +299,17 @@ def item_node(key, idx, pos, queue):
             n = len(students)
             if key == "ZhuoZi":  # four seats round the table
                 off = [(-0.5, -1.1), (0.5, -1.1), (-0.5, 1.1), (0.5, 1.1)][k_student]
-                act, walk, rot = (off[0], 0, off[1]), (0, 0, -1.0 if off[1] < 0 else 1.0), [0, 0 if off[1] < 0 else 180, 0]
+                act, walk, rot = (off[0], 0, off[1]), (0, 0, -1.0), [0, 0 if off[1] < 0 else 180, 0]
             elif key == "LanQiuChang":  # players spread over the court
                 act = ((k_student % 3 - 1) * 3.0, 0, (k_student // 3 - 0.5) * 3.0)
-                walk, rot = (0, 0, -1.0), [0, 0, 0]
+                # the court is cut out of the floor graph: players walk up to its front edge
+                walk, rot = (0, 0, -(act[2] + d / 2 + 0.8)), [0, 0, 0]
             else:
                 x = (k_student - (n - 1) / 2) * (w / max(n, 1))
                 act, walk, rot = (x, 0, -d / 2 - 0.3), (0, 0, -0.8), [0, 0, 0]
             k_student += 1
         else:  # staff stand behind the item, facing the customer
-            act, walk, rot = (0, 0, d / 2 + 0.4), (0, 0, 0.8), [0, 180, 0]
+            act, walk, rot = (0, 0, d / 2 + 0.4), (0, 0, -0.6), [0, 180, 0]
         children.append(node(f"Point_{k}", act, rot=rot,
                              comps=[{"type": "ItemPoint", "roleId": role, "walkPoint": "walk", "actPoint": "act"}],
                              children=[node("walk", walk), node("act")]))
@@ -316,6 +318,16 @@ def item_node(key, idx, pos, queue):
         children.append(queue_nodes(queue))
         comp["queuePoints"] = [f"Queue/P{i}" for i in range(len(queue))]
     return node(f"Item{idx}_{key}", pos, comps=[comp], children=children)
+
+
+# Free floor between the back wall and the back row of items (where staff stand).
+BACK_GAP = 1.4
+# Wall thickness, doorway width, and how far the door spots stand off the front wall.
+WALL, DOORWAY, DOOR_SPOT = 0.2, 1.4, 0.7
+
+
+def door_x(W):
+    return -W / 2 + 1.2
 
 
 def layout_room(rkey):
@@ -339,8 +351,8 @@ def layout_room(rkey):
     # back row: counters in the lane, then the staff-only items
     x = -W / 2 + 1.8
     for i in counters:
-        pos[i] = (x, 0, Dp / 2 - 1.6)
-    x, z = -W / 2 + lane + 1.0, Dp / 2 - 1.4
+        pos[i] = (x, 0, Dp / 2 - BACK_GAP - 1.0)
+    x, z = -W / 2 + lane + 1.0, Dp / 2 - BACK_GAP - 0.8
     for i in staff_only:
         w, d, _ = size_of(seq[i])
         if x + w > W / 2 - 0.6:
@@ -356,7 +368,7 @@ def layout_room(rkey):
         queues[i] = [(0, 0, z0), (0, 0, zf), (3.5, 0, zf)]
     # middle: the students' items in rows
     front = -Dp / 2 + (3.5 if r["queue"] else 2.2)
-    top = Dp / 2 - (3.2 if staff_only or counters else 1.0)
+    top = Dp / 2 - (BACK_GAP + 2.4 if staff_only or counters else 1.0)
     x0, x1 = -W / 2 + lane + 0.8, W / 2 - 0.8
     x, z, row_d, overflow = x0, top, 0.0, False
     for i in student:
@@ -364,9 +376,10 @@ def layout_room(rkey):
         gap = 1.4 if seq[i] == "ZhuoZi" else 0.6
         if x + w > x1 and x > x0:
             x, z, row_d = x0, z - row_d - 1.8, 0.0
-        pos[i] = (x + w / 2, 0, z - d / 2)
+        seats = 1.2 if seq[i] == "ZhuoZi" else 0.0  # chairs on both sides of a table
+        pos[i] = (x + w / 2, 0, z - seats - d / 2)
         x += w + gap
-        row_d = max(row_d, d + (1.2 if seq[i] == "ZhuoZi" else 0))
+        row_d = max(row_d, d + 2 * seats)
         if z - d < front:
             overflow = True
     # decor along the side walls
@@ -389,9 +402,11 @@ def room_node(rkey, index, pos):
         node("交互区域", children=[node("inRoomGround", mesh=((0, 0, 0), (W, 0.1, Dp)),
                                      children=[node("+HAO", (0, 0.2, 0), active=False)])]),
         node("Tips_01", (0, 4.0, 0), active=False),
-        node("环境", mesh=((0, 1.5, 0), (W, 3.0, Dp))),
-        node("Door_In", (-W / 2 + 1.0, 0, -Dp / 2 - 0.6)),
-        node("Door_Out", (-W / 2 + 2.2, 0, -Dp / 2 - 0.6)),
+        node("环境", mesh=((0, 1.5, 0), (W, 3.0, Dp)),
+             children=[node("door", (door_x(W), 0, -Dp / 2), mesh=((0, 1.1, 0), (DOORWAY, 2.2, WALL)))]),
+        # in-spot on the campus side of the doorway, out-spot on the room side
+        node("Door_In", (door_x(W), 0, -Dp / 2 - DOOR_SPOT)),
+        node("Door_Out", (door_x(W), 0, -Dp / 2 + DOOR_SPOT)),
     ]
     comp = {"type": "Room", "id": r["id"], "index": index, "inPoints": ["Door_In"], "outPoints": ["Door_Out"]}
     if r["queue"]:
@@ -410,10 +425,12 @@ def building_node(bkey, index, rooms, origin):
     cell_w = max(D.ROOM_BY_KEY[r]["size"][0] for r in rooms) + 1.0
     cell_d = max(D.ROOM_BY_KEY[r]["size"][1] for r in rooms) + 3.0
     W, Dp = cols * cell_w, rows * cell_d
-    room_nodes = []
+    room_nodes, places = [], []
     for i, rkey in enumerate(rooms):
         c, rw = i % cols, i // cols
-        room_nodes.append(room_node(rkey, i, (-W / 2 + (c + 0.5) * cell_w, 0, -Dp / 2 + (rw + 0.5) * cell_d + 0.5)))
+        rpos = (-W / 2 + (c + 0.5) * cell_w, 0, -Dp / 2 + (rw + 0.5) * cell_d + 0.5)
+        room_nodes.append(room_node(rkey, i, rpos))
+        places.append((tuple(o + p for o, p in zip(origin, rpos)), D.ROOM_BY_KEY[rkey]["size"]))
     front = -Dp / 2 - 2.0
     children = [
         node("交互区域", children=[node("outRoomGround", mesh=((0, 0, 0), (W, 0.1, Dp)))]),
@@ -430,7 +447,7 @@ def building_node(bkey, index, rooms, origin):
     ]
     n = node(f"{bkey}_{index}", origin, comps=[{"type": "Building", "id": D.B(bkey), "index": index}],
              children=children + room_nodes)
-    return n, (W, Dp)
+    return n, places
 
 
 def footprint(bkey, rooms):
@@ -457,26 +474,63 @@ def environment(map_key):
             placed[i] = (x + w / 2, 0, z + depth / 2)
             x += w + gap_x
         z += depth + gap_z
-    nodes = []
+    nodes, walls = [], []
     for i, (bkey, rooms, _) in enumerate(plan):  # scene order: plan order, index per kind
         idx = counts.get(bkey, 0)
         counts[bkey] = idx + 1
-        n, _ = building_node(bkey, idx, rooms, placed[i])
+        n, places = building_node(bkey, idx, rooms, placed[i])
         nodes.append(n)
-    return node("Environment", children=nodes)
+        for k, (rpos, size) in enumerate(places):
+            walls += room_walls(f"{n['name']}_{k}", rpos, size)
+    # the campus floor: every plot plus the road in front of the gate out to the spawn spots
+    half_w = max(abs(placed[i][0]) + footprint(b[0], b[1])[0] / 2 for i, b in enumerate(plan)) + 4.0
+    far = z + 2.0
+    floor = node("Campus", ((0, 0, (far + ROAD_Z) / 2)),
+                 comps=[{"type": "WalkableArea", "size": r2((2 * half_w, far - ROAD_Z))}])
+    return node("Environment", children=nodes), node("NavAreas", children=[floor] + walls)
+
+
+# How far in front of the campus the road reaches: the spawn spots stand on it.
+ROAD_Z = -15.0
+GATE_SPOT = (0, 0, -4.0)
+SPAWN_SPOTS = [(-3, 0, -12), (3, 0, -12)]
+
+
+def room_walls(name, pos, size):
+    """Blocking strips along the inside of a room's four walls, with the doorway left open."""
+    cx, _, cz = pos
+    W, Dp = size
+    x0, x1, z0, z1 = cx - W / 2, cx + W / 2, cz - Dp / 2, cz + Dp / 2
+    gx = cx + door_x(W)
+    g0, g1 = gx - DOORWAY / 2, gx + DOORWAY / 2
+    strips = [
+        ("Back", ((x0 + x1) / 2, z1 - WALL / 2), (W, WALL)),
+        ("Left", (x0 + WALL / 2, (z0 + z1) / 2), (WALL, Dp)),
+        ("Right", (x1 - WALL / 2, (z0 + z1) / 2), (WALL, Dp)),
+        ("FrontL", ((x0 + g0) / 2, z0 + WALL / 2), (g0 - x0, WALL)),
+        ("FrontR", ((g1 + x1) / 2, z0 + WALL / 2), (x1 - g1, WALL)),
+    ]
+    return [node(f"Wall_{name}_{side}", (x, 0, z), comps=[{"type": "WalkableArea", "size": r2(sz), "blocked": True}])
+            for side, (x, z), sz in strips if sz[0] > 0 and sz[1] > 0]
+
+
+GENERATED_ROOTS = ("PathManager", "Environment", "NavAreas")
 
 
 def write_scene(map_key):
     path = SCENES / f"{map_key}.json"
     old = json.loads(path.read_text(encoding="utf-8"))
-    keep = [n for n in old["nodes"] if n.get("name") in ("GameManager", "Spawner")]
+    # root nodes authored by hand (managers, camera, ...) stay as they are; the generated ones are replaced
+    keep = [n for n in old["nodes"] if n.get("name") not in GENERATED_ROOTS]
     for n in keep:
         if n["name"] == "Spawner":
             # characters come in through the gate and leave the school towards these spots
             n["children"] = [c for c in n.get("children", []) if c.get("name") != "Points"]
-            n["children"].append(node("Points", children=[node("Point_0", (-3, 0, -12)),
-                                                          node("Point_1", (3, 0, -12))], rot=None))
-    write(path, {"nodes": keep + [environment(map_key)]})
+            n["children"].append(node("Points", children=[node(f"Point_{i}", p) for i, p in enumerate(SPAWN_SPOTS)]))
+    env, areas = environment(map_key)
+    paths = node("PathManager", comps=[{"type": "PathManager", "Gate": "PathManager/Gate", "areas": "NavAreas"}],
+                 children=[node("Gate", GATE_SPOT)])
+    write(path, {"nodes": keep + [paths, env, areas]})
 
 
 def main():

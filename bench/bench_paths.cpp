@@ -1,0 +1,106 @@
+// Walking paths on the shipped campuses: the flood precomputation for every door of the larger campus
+// (time and memory) and searched paths between doors and item spots.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/nav/FloodPath.h"
+#include "engine/nav/NavArea.h"
+#include "engine/nav/NavGraph.h"
+#include "foundation/Game.h"
+#include "world/WorldObjects.h"
+#include "world/paths/CampusGraph.h"
+
+namespace {
+
+using engine::Vec3;
+using namespace engine::nav;
+
+engine::Node* InstantiateRoot(Game& game, const std::string& scene, const std::string& name) {
+    auto& resources = game.Engine().GetResources();
+    auto doc = resources.LoadJson("scenes/" + scene);
+    for (const auto& desc : doc->at("nodes"))
+        if (desc.value("name", "") == name)
+            return game.Engine().Instantiate(desc, nullptr, resources.DisplayName("scenes/" + scene));
+    return nullptr;
+}
+
+// The campus graph with every item built, its door spots and its item walk spots.
+struct Campus {
+    Game game;
+    std::shared_ptr<NavGraph> graph;
+    std::vector<Vec3> doors, spots;
+
+    explicit Campus(const std::string& scene) {
+        engine::Node* env = InstantiateRoot(game, scene, "Environment");
+        engine::Node* areas = InstantiateRoot(game, scene, "NavAreas");
+        graph = std::make_shared<NavGraph>(Paths::CollectAreas(areas, 0.5f));
+        for (auto* b : Objects::CollectBuildings(env))
+            for (auto* r : b->rooms) {
+                for (auto* p : r->inPoints) doors.push_back(p->Position());
+                for (auto* it : r->items) {
+                    for (auto& ch : it->GetNode()->Children())
+                        if (ch->mesh) graph->Cut(NavArea::Footprint(*ch));
+                    for (auto* p : it->points) {
+                        p->Setup();
+                        spots.push_back(p->walkPoint->Position());
+                    }
+                }
+            }
+    }
+};
+
+// ChuShi has the most rooms and so the most doors.
+void BM_FloodEveryDoor(benchmark::State& state) {
+    Campus campus("ChuShi");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<FloodPath> floods;
+        floods.reserve(campus.doors.size());
+        for (Vec3 d : campus.doors) floods.emplace_back(d).Compute(campus.graph);
+        bytes = 0;
+        for (auto& f : floods) bytes += f.MemoryBytes();
+        benchmark::DoNotOptimize(floods.data());
+    }
+    state.counters["doors"] = static_cast<double>(campus.doors.size());
+    state.counters["cells"] = campus.graph->CellCount();
+    state.counters["flood_KiB"] = bytes / 1024.0;
+    state.counters["graph_KiB"] = campus.graph->MemoryBytes() / 1024.0;
+}
+BENCHMARK(BM_FloodEveryDoor)->Unit(benchmark::kMillisecond);
+
+// A door to an item spot somewhere on the campus, drawn at random (fixed seed).
+void BM_SearchDoorToItem(benchmark::State& state) {
+    static const char* kScenes[] = {"QingBei", "ChuShi"};
+    Campus campus(kScenes[state.range(0)]);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<size_t> door(0, campus.doors.size() - 1), spot(0, campus.spots.size() - 1);
+    std::vector<Vec3> out;
+    // The median of single queries, timed one by one (a few long ones would pull a mean up).
+    std::vector<double> us;
+    int complete = 0;
+    for (int i = 0; i < 1000; ++i) {
+        Vec3 a = campus.doors[door(rng)], b = campus.spots[spot(rng)];
+        auto t0 = std::chrono::steady_clock::now();
+        complete += campus.graph->FindPath(a, b, out) == PathStatus::Complete;
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+    for (auto _ : state) {
+        auto status = campus.graph->FindPath(campus.doors[door(rng)], campus.spots[spot(rng)], out);
+        benchmark::DoNotOptimize(status);
+    }
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["complete_of_1000"] = complete;
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_SearchDoorToItem)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

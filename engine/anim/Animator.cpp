@@ -1,0 +1,109 @@
+#include "engine/anim/Animator.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/Engine.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
+
+namespace engine::anim {
+
+namespace {
+constexpr const char* kTablePath = "anim/animations";
+}
+
+void AnimationTable::Add(AnimationClip clip) {
+    std::string key = clip.name;
+    clips_[std::move(key)] = std::move(clip);
+}
+
+const AnimationClip* AnimationTable::Find(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : &it->second;
+}
+
+AnimationTable AnimationTable::FromJson(const nlohmann::json& doc, const std::string& file) {
+    AnimationTable table;
+    if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array())
+        throw ContentError(file, "", "clips", "expected an object with a \"clips\" array");
+    int row = 0;
+    for (const auto& c : doc["clips"]) {
+        const std::string rowText = std::to_string(row++);
+        if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
+            throw ContentError(file, rowText, "name", "a clip needs a name");
+        AnimationClip clip;
+        clip.name = c["name"].get<std::string>();
+        if (c.contains("loop")) {
+            if (!c["loop"].is_boolean()) throw ContentError(file, rowText, "loop", "expected true or false");
+            clip.loop = c["loop"].get<bool>();
+        }
+        if (c.contains("length")) {
+            if (!c["length"].is_number()) throw ContentError(file, rowText, "length", "expected a number");
+            clip.length = c["length"].get<float>();
+        }
+        if (clip.length <= 0) throw ContentError(file, rowText, "length", "must be above 0");
+        if (table.Find(clip.name)) throw ContentError(file, rowText, "name", "duplicate clip " + clip.name);
+        table.Add(std::move(clip));
+    }
+    return table;
+}
+
+std::shared_ptr<const AnimationTable> AnimationTable::ForEngine(Engine& engine) {
+    auto& res = engine.GetResources();
+    auto doc = res.LoadJson(kTablePath);
+    return std::make_shared<const AnimationTable>(FromJson(*doc, res.DisplayName(kTablePath)));
+}
+
+int Animator::StringToHash(std::string_view name) {
+    return static_cast<int>(std::hash<std::string_view>{}(name));
+}
+
+const AnimationTable& Animator::Table() {
+    if (!table_) table_ = AnimationTable::ForEngine(GetEngine());
+    return *table_;
+}
+
+void Animator::Play(std::string_view stateName) {
+    state_ = {};
+    state_.name = std::string(stateName);
+    if (const AnimationClip* clip = Table().Find(stateName)) {
+        state_.loop = clip->loop;
+        state_.length = clip->length;
+    } else {
+        static std::set<std::string, std::less<>> warned;
+        if (warned.insert(state_.name).second) Log::Warning("Animator: no clip named {}", state_.name);
+        state_.loop = false;
+        state_.length = 1;
+    }
+    time_ = 0;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
+    AnimatorStateInfo info = state_;
+    info.normalizedTime = state_.length > 0 ? time_ / state_.length : 1;
+    return info;
+}
+
+float Animator::GetFloat(int id) const {
+    auto it = floats_.find(id);
+    return it == floats_.end() ? 0 : it->second;
+}
+
+bool Animator::GetBool(int id) const {
+    auto it = bools_.find(id);
+    return it != bools_.end() && it->second;
+}
+
+void Animator::Advance(float dt) {
+    if (state_.name.empty()) return;
+    time_ += dt * speed;
+}
+
+void Animator::Update() {
+    Advance(GetEngine().GetTime().deltaTime);
+}
+
+}  // namespace engine::anim

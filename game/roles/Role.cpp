@@ -1,0 +1,302 @@
+#include "roles/Role.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "foundation/Global.h"
+#include "roles/events/RoleEvent.h"
+#include "world/GameManager.h"
+#include "world/Item.h"
+
+// --- CustomAI ---
+
+float CustomAI::CurrentSpeed() const {
+    const engine::Vec3 v = velocity();
+    return engine::Vec2(v.x, v.z).Length();
+}
+
+void CustomAI::Awake() {
+    if (!m_role) m_role = GetNode()->GetComponent<Objects::Roles::Role>();
+    if (!RController) RController = GetNode()->GetComponent<engine::nav::NavAvoidance>();
+}
+
+void CustomAI::OnTargetReached() {
+    NavAgent::OnTargetReached();
+    // A destination is checked by the role's own frame update; only a directly set path reports here.
+    if (destination == engine::Vec3::Zero() && m_role) m_role->ReachedCurrentTargetNode();
+}
+
+bool RoleHooks::InView(engine::Vec3 p) {
+    if (Get().IsInView) return Get().IsInView(p);
+    const engine::Camera* cam = engine::Camera::Main(Game::Current().Engine());
+    if (!cam) return true;
+    const engine::Vec3 v = cam->WorldToViewportPoint(p);
+    return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
+// --- AnimationTriggerEvent ---
+
+void AnimationTriggerEvent::Start() {
+    _leftHand = GetNode()->Find(LeftHandPath);
+    _rightHand = GetNode()->Find(RightHandPath);
+}
+
+void AnimationTriggerEvent::TriggerEvent(std::string_view name) {
+    if (!_rightHand) return;
+    if (name == "PaiQiu") {
+        RoleHooks::Particle("PaiQiu", _rightHand->Position());
+    } else if (name == "TouLan") {
+        engine::Node* roleNode = GetNode()->Parent() ? GetNode()->Parent() : GetNode();
+        RoleHooks::Particle("TouLan", _rightHand->Position(), roleNode->Forward());
+    }
+}
+
+namespace Objects::Roles {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t at = s.find(sep, start);
+        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return out;
+}
+
+bool IsWalkAni(std::string_view n) {
+    using Constant::ActionName;
+    return n == ActionName::Zou || n == ActionName::BaoZheZou || n == ActionName::TuoXiang ||
+           n == ActionName::KangBao;
+}
+
+}  // namespace
+
+int Role::CurrentSpeed = engine::anim::Animator::StringToHash("currentSpeed");
+
+Role::~Role() = default;
+
+engine::Node* Role::Model() const {
+    return GetNode()->GetChild(0);
+}
+
+engine::Vec3 Role::Position() const {
+    return GetNode()->Position();
+}
+
+void Role::Awake() {
+    AI = GetNode()->GetComponent<CustomAI>();
+    if (AI) {
+        AI->m_role = this;
+        if (!AI->RController) AI->RController = GetNode()->GetComponent<engine::nav::NavAvoidance>();
+    }
+    animator = GetNode()->GetComponentInChildren<engine::anim::Animator>(true);
+    // Without an authored animator the role still needs one: one-shot actions end by its clock.
+    if (!animator) animator = (Model() ? Model() : GetNode())->AddComponent<engine::anim::Animator>();
+    InHandObjectDic.clear();
+    if (engine::Node* model = Model()) {
+        for (auto& child : model->Children())
+            if (StartsWith(child->Name(), "Dj_")) InHandObjectDic.emplace_back(child->Name(), child.get());
+    }
+}
+
+void Role::Start() {
+    if (started_) return;
+    started_ = true;
+    m_FSM.Start(this);
+}
+
+void Role::OnDestroy() {
+    m_FSM.Destroy();
+}
+
+void Role::Init() {
+    RegisterPointUid = 0;
+}
+
+void Role::Update() {
+    const float dt = GetEngine().GetTime().deltaTime;
+    UpdateTurn(dt);
+    if (!Global::IsLoadDone()) return;
+    if (animator && AI) animator->SetFloat(CurrentSpeed, AI->CurrentSpeed());
+    if (isWishingChangeAni) {
+        isWishingChangeAni = false;
+        if (animator) {
+            animator->Play(wishingAniName);
+            const float maxSpeed = AI ? AI->maxSpeed : 5;
+            if (IsWalkAni(wishingAniName))
+                animator->speed = maxSpeed / 5;
+            else if (wishingAniName == Constant::ActionName::Pao)
+                animator->speed = maxSpeed / 10;
+            else
+                animator->speed = 1;
+        }
+    }
+    if (AI && AI->destination != engine::Vec3::Zero() && m_CurrentRE &&
+        Global::GetDistanceOnYPlane(Position(), AI->destination) <= 1)
+        m_CurrentRE->RoleReachedTarget();
+    if (m_CurrentRE) m_CurrentRE->OnUpdate();
+    m_FSM.Update();
+}
+
+void Role::SetRoleEvent(RE::RoleEvent* re) {
+    if (re == m_CurrentRE) return;
+    m_CurrentRE = re;
+    if (re) re->OnEnter();
+}
+
+void Role::TransitionToEvent(RE::RoleEvent* re) {
+    if (re == m_CurrentRE) return;
+    // Nothing to finish first: start at once.
+    if (!m_CurrentRE) {
+        SetRoleEvent(re);
+        return;
+    }
+    m_CurrentRE->_nextEvent = re;
+    m_CurrentRE->isCompleting = true;
+}
+
+void Role::PlayAni(std::string_view actionName) {
+    wishingAniName = std::string(actionName);
+    isWishingChangeAni = true;
+}
+
+void Role::ReachedCurrentTargetNode() {
+    if (m_CurrentRE) m_CurrentRE->RoleReachedTarget();
+}
+
+bool Role::IsIdle() const {
+    return RegisterPointUid != 0 && (!m_CurrentRE || m_CurrentRE->IsCanChangeRE()) && !IsInRoom;
+}
+
+std::string Role::GetObjectShow() const {
+    for (auto& [name, node] : InHandObjectDic)
+        if (node && node->ActiveSelf()) return name;
+    return {};
+}
+
+engine::Node* Role::AttachPoint(std::string_view code) const {
+    engine::Node* model = Model();
+    if (!model) return nullptr;
+    if (code == "LHAND") return model->Find(bipPointSts[0]);
+    if (code == "RHAND") return model->Find(bipPointSts[1]);
+    if (code == "SPINE") return model->Find(bipPointSts[2]);
+    return nullptr;
+}
+
+void Role::SetObjectShow(const std::string& name) {
+    if (name.empty()) return;
+    for (auto& [n, node] : InHandObjectDic)
+        if (node) node->SetActive(false);
+    if (name == NothingObj) return;
+
+    std::string choice = name;
+    if (name.find('|') != std::string::npos) {
+        std::vector<std::string> parts = Split(name, '|');
+        int lv = 1;
+        GameManager* gm = GameManager::GetInstance();
+        if (Objects::Item* item = gm ? gm->GetItem(TargetUid) : nullptr) lv = item->Lv;
+        choice = parts[std::clamp(lv - 1, 0, static_cast<int>(parts.size()) - 1)];
+    }
+    for (const std::string& objName : Split(choice, ',')) {
+        if (objName.empty()) continue;
+        auto known = std::find_if(InHandObjectDic.begin(), InHandObjectDic.end(),
+                                  [&](auto& e) { return e.first == objName; });
+        if (known != InHandObjectDic.end() && known->second) {
+            known->second->SetActive(true);
+            continue;
+        }
+        std::vector<std::string> code = Split(objName, '_');
+        if (code.size() < 3) break;
+        std::string folder;
+        if (code[2] == "LHAND")
+            folder = "LHAND";
+        else if (code[2] == "RHAND")
+            folder = "RHAND";
+        else if (code[2] == "SPINE")
+            folder = "SPIN";
+        else {
+            engine::Log::Warning("携带物挂点未知: {}", objName);
+            continue;
+        }
+        engine::Node* at = AttachPoint(code[2]);
+        if (!at) {
+            engine::Log::Warning("携带物挂点不存在: {} ({})", objName, code[2]);
+            continue;
+        }
+        const std::string path = "Prefabs/InHandObjects/" + folder + "/" + objName;
+        engine::Node* obj = nullptr;
+        try {
+            obj = GetEngine().InstantiatePrefab(path, at);
+        } catch (const engine::ContentError& e) {
+            engine::Log::Error("携带物资源加载失败: {} {}", path, e.what());
+            continue;
+        }
+        obj->SetName(objName);
+        obj->localPosition = engine::Vec3::Zero();
+        obj->SetActive(true);
+        if (known != InHandObjectDic.end())
+            known->second = obj;
+        else
+            InHandObjectDic.emplace_back(objName, obj);
+    }
+}
+
+void Role::PlaceAt(engine::Vec3 pos) {
+    if (AI)
+        AI->Teleport(pos);
+    else
+        GetNode()->SetPosition(pos);
+}
+
+void Role::PlaceAt(engine::Vec3 pos, engine::Quat rot) {
+    PlaceAt(pos);
+    GetNode()->SetRotation(rot);
+}
+
+void Role::TurnTo(engine::Quat rot, float seconds, std::function<void()> done) {
+    turnDone_ = nullptr;
+    if (seconds <= 0) {
+        GetNode()->SetRotation(rot);
+        if (done) done();
+        return;
+    }
+    turnFrom_ = GetNode()->Rotation();
+    turnTo_ = rot;
+    turnTime_ = seconds;
+    turnElapsed_ = 0;
+    turnDone_ = std::move(done);
+}
+
+void Role::UpdateTurn(float dt) {
+    if (turnTime_ <= 0) return;
+    turnElapsed_ += dt;
+    const float t = std::min(1.f, turnElapsed_ / turnTime_);
+    // Turn about the vertical axis only: roles stay upright.
+    const engine::Vec3 a = turnFrom_ * engine::Vec3::Forward(), b = turnTo_ * engine::Vec3::Forward();
+    const float ya = std::atan2(a.x, a.z), yb = std::atan2(b.x, b.z);
+    float d = yb - ya;
+    while (d > 3.14159265f) d -= 6.2831853f;
+    while (d < -3.14159265f) d += 6.2831853f;
+    const float yaw = (ya + d * t) * 57.2957795f;
+    GetNode()->SetRotation(t >= 1 ? turnTo_ : engine::Quat::Euler(0, yaw, 0));
+    if (t >= 1) {
+        turnTime_ = 0;
+        auto done = std::move(turnDone_);
+        turnDone_ = nullptr;
+        if (done) done();
+    }
+}
+
+}  // namespace Objects::Roles

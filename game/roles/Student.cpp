@@ -1,0 +1,731 @@
+#include "roles/Student.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cards/CardSystem.h"
+#include "config/GameConfigManager.h"
+#include "engine/core/Log.h"
+#include "foundation/EventManager.h"
+#include "foundation/Global.h"
+#include "roles/events/RE_Leave.h"
+#include "roles/events/RE_StudentRoutine.h"
+#include "roles/events/RE_StudentSpecial.h"
+#include "time/TimeManager.h"
+#include "world/Building.h"
+#include "world/GameManager.h"
+#include "world/Item.h"
+#include "world/Room.h"
+
+namespace Objects::Roles {
+
+using namespace Constant;
+using engine::Log;
+using Ondo::Data::GameConfigManager;
+using Ondo::Data::GameDataManager;
+using Ondo::Data::ValueMap;
+using PropertyName = Student::PropertyName;
+using LimitType = Student::LimitType;
+
+namespace {
+
+constexpr float kMax = Config::STUDENT_PORPERTY_MAX;
+// Below this the weakest property shows a face and ranks its rooms first.
+constexpr float kWeakValue = 100;
+constexpr float kHurrySpeedFloor = 16, kHurrySpeedCeil = 25;
+constexpr float kTutorialOutsideSpeed = 20;
+constexpr int kTutorialStep = 1;
+
+constexpr PropertyName kFour[] = {PropertyName::Clean, PropertyName::Satiety, PropertyName::Mood,
+                                  PropertyName::Health};
+
+GameManager* World() {
+    return GameManager::GetInstance();
+}
+
+bool IsTutorialStep() {
+    return GameDataManager::instance().GetGuideStepId() == kTutorialStep;
+}
+
+bool HasBuiltRoom(RoomType type) {
+    GameManager* gm = World();
+    if (!gm) return false;
+    for (const Room* room : gm->GetRoomsByType(type)) {
+        const Building* b = room->GetParent();
+        if (room->IsBuilt && b && b->IsBuilt) return true;
+    }
+    return false;
+}
+
+// The rooms of a kind that can serve students: those needing staff only while their building has hires.
+std::vector<Room*> CandidateRooms(RoomType type) {
+    std::vector<Room*> rooms;
+    GameManager* gm = World();
+    if (!gm) return rooms;
+    for (Room* room : gm->GetRoomsByType(type)) {
+        if (Global::IsNeedWorker(type)) {
+            const Building* b = room->GetParent();
+            const auto* data = b ? b->Data() : nullptr;
+            if (!data || data->workers.empty()) continue;
+        }
+        rooms.push_back(room);
+    }
+    return rooms;
+}
+
+void RunStudentsHourly() {
+    GameManager* gm = World();
+    if (!gm) return;
+    const auto* list = gm->RoleDic.Get(RoleID::XueSheng);
+    if (!list) return;
+    const auto students = *list;  // a drop-out may change the roster
+    for (auto* r : students) {
+        auto* s = dynamic_cast<Student*>(r);
+        if (!s || !s->IsRegistered) continue;
+        s->PropertyReduceByHour();
+        s->CheckEventPriority();
+    }
+}
+
+}  // namespace
+
+// --- Property ---
+
+void Student::Property::SetProperty(const std::vector<float>& list) {
+    float* fields[] = {&Clean, &Satiety, &Mood, &Health, &Study};
+    for (size_t i = 0; i < list.size() && i < 5; ++i) *fields[i] = list[i];
+}
+
+float* Student::Property::Get(PropertyName name) {
+    switch (name) {
+        case PropertyName::Clean:
+            return &Clean;
+        case PropertyName::Satiety:
+            return &Satiety;
+        case PropertyName::Mood:
+            return &Mood;
+        case PropertyName::Health:
+            return &Health;
+        case PropertyName::Study:
+            return &Study;
+        default:
+            return nullptr;
+    }
+}
+
+float Student::Property::Value(PropertyName name) const {
+    const float* p = const_cast<Property*>(this)->Get(name);
+    return p ? *p : 0.f;
+}
+
+// --- Life cycle ---
+
+Student::Student() {
+    RoleId = RoleID::XueSheng;
+    _reDic[REName::Routine] = std::make_unique<RE::RE_StudentRoutine>(this);
+    _reDic[REName::Special] = std::make_unique<RE::RE_StudentSpecial>(this);
+    _reDic[REName::Leave] = std::make_unique<RE::RE_Leave>(this);
+}
+
+Student::~Student() {
+    // The routines die with the student; the role must not point at them any more.
+    m_CurrentRE = nullptr;
+    if (Global::FocusRole() == this) Global::FocusRole() = nullptr;
+}
+
+void Student::Awake() {
+    Role::Awake();
+    RoleId = RoleID::XueSheng;
+    property = Property::Default();
+    if (AI) {
+        AI->maxSpeed = NormalSpeed();
+        AI->maxAcceleration = 5 * AI->maxSpeed;
+    }
+    TimeManager::StudentsHourly() = RunStudentsHourly;
+}
+
+void Student::Start() {
+    Role::Start();
+    TargetRoomId = IsRegistered ? RoomID::BedRoom : RoomID::RegisterRoom;
+    if (m_CurrentRE)
+        m_CurrentRE->OnEnter();
+    else
+        SetRoleEvent(Routine());
+}
+
+void Student::Init() {
+    Role::Init();
+    RegisterPointUid = 0;
+    IsRegistered = false;
+    property = Property::Default();
+    Sex = 0;
+    IsInRoom = false;
+    IsInSchool = false;
+    _deadCutDown = 0;
+    if (engine::Node* model = Model())
+        if (engine::Node* chef = model->Find("Npc_Chushi"))
+            chef->SetActive(Global::curMapID() == MapID::ChuShi);
+    const int pick = GetEngine().GetRandom().Range(0, 2);
+    SetObjectShow(pick == 0 ? "Dj_006_SPINE_MADAI" : "Dj_005_RHAND_LGXIANG");
+}
+
+void Student::InitBySaveData(const Ondo::Data::StudentData& data) {
+    Init();
+    IsRegistered = true;
+    RegisterPointUid = data.registerUid;
+    property.SetProperty(data.property);
+    IsInRoom = true;
+    IsInSchool = true;
+    Sex = data.sex;
+    if (GameManager* gm = World()) {
+        if (const Room* room = gm->GetRoom(data.registerUid)) {
+            const engine::Node* focus = room->FocusTransform ? room->FocusTransform : room->GetNode();
+            engine::Vec3 at = focus->Position();
+            const auto nearest = GetEngine().GetNav().NearestWalkable(at);
+            if (nearest.found) at = nearest.point;
+            PlaceAt(at);
+        }
+    }
+    SetObjectShow(std::string(NothingObj));
+    CheckBuff();
+    CheckEventPriority();
+}
+
+RE::RoleEvent* Student::GetRE(REName name) const {
+    auto it = _reDic.find(name);
+    return it == _reDic.end() ? nullptr : it->second.get();
+}
+RE::RE_StudentRoutine* Student::Routine() const {
+    return static_cast<RE::RE_StudentRoutine*>(GetRE(REName::Routine));
+}
+RE::RE_StudentSpecial* Student::Special() const {
+    return static_cast<RE::RE_StudentSpecial*>(GetRE(REName::Special));
+}
+RE::RE_Leave* Student::Leave() const {
+    return static_cast<RE::RE_Leave*>(GetRE(REName::Leave));
+}
+
+float Student::NormalSpeed() const {
+    return 10 * CardSystem::GetStudentSpeedFactor();
+}
+
+// --- Frame update ---
+
+void Student::Update() {
+    Role::Update();
+    if (IsDestroyed() || !Global::IsLoadDone() || !IsRegistered) return;
+
+    if (IsTutorialStep()) {
+        changeRoomTarget(RoomType::SuShe);
+        if (AI) {
+            AI->maxSpeed = IsInRoom ? NormalSpeed() : kTutorialOutsideSpeed;
+            AI->maxAcceleration = (IsInRoom ? 5 : 10) * AI->maxSpeed;
+            if (AI->RController) AI->RController->priority = IsInRoom ? 0.5f : 20.f / 25.f * 0.3f + 0.5f;
+        }
+        return;
+    }
+    if (m_CurrentRE == Special()) return;
+
+    // Frame time, so a sped-up game counts down as fast as it runs.
+    if (property.Health <= 0 || property.Mood <= 0) {
+        _deadCutDown += GetEngine().GetTime().deltaTime;
+        if (_deadCutDown > kDeadSeconds) {
+            tuiXue();
+            return;
+        }
+    } else {
+        _deadCutDown = 0;
+    }
+    if (property.Study >= kMax) {
+        biYe();
+        return;
+    }
+    UpdateSpeed();
+
+    const auto domains = _rePriorityList;  // a claim may re-rank
+    for (const REDomain& d : domains)
+        if (TryDomain(d)) break;
+}
+
+void Student::SetNormalSpeed() {
+    if (!AI) return;
+    AI->maxSpeed = NormalSpeed();
+    AI->maxAcceleration = 5 * AI->maxSpeed;
+    if (AI->RController) AI->RController->priority = 0.5f;
+}
+
+void Student::UpdateSpeed() {
+    if (!AI) return;
+    const float T = 246.f - 250.f * static_cast<float>(TimeManager::GetInstance()->GetCurrentMinute()) / 60.f;
+    if (IsInRoom || TargetRoomId == RoomID::BedRoom) {
+        _isComputeSpeed = false;
+        if (AI->maxSpeed > 15) SetNormalSpeed();
+        return;
+    }
+    const float remaining = AI->remainingDistance();
+    if (_isComputeSpeed) {
+        if (AI->maxSpeed > 15 && remaining < T) {
+            SetNormalSpeed();
+            _isComputeSpeed = false;
+        }
+    } else if (AI->maxSpeed < 11 && remaining > T) {
+        _isComputeSpeed = true;
+        AI->maxSpeed = GetEngine().GetRandom().Range(kHurrySpeedFloor, kHurrySpeedCeil);
+        AI->maxAcceleration = 10 * AI->maxSpeed;
+        if (AI->RController) AI->RController->priority = AI->maxSpeed / 25.f * 0.3f + 0.5f;
+    }
+}
+
+bool Student::IsRoutineRunning() const {
+    return m_CurrentRE && !m_CurrentRE->isCompleted;
+}
+
+bool Student::TryDomain(const REDomain& d) {
+    const RoomType type = d.RoomType;
+    const bool stayingHere = CurRoomType() == type && IsRoutineRunning();
+    auto record = [this, type](int idx) { return [this, type, idx] { _LimitDic[type] = idx; }; };
+    int idx = -1;
+    switch (d.LimitType) {
+        case LimitType::NoLimit:
+            return changeRoomTarget(type);
+        case LimitType::TimeLineLimit: {
+            if (!TimeManager::GetInstance()->IsBusiness(type, idx)) return false;
+            auto it = _LimitDic.find(type);
+            if (it == _LimitDic.end() || it->second != idx) return changeRoomTarget(type, record(idx));
+            return stayingHere;
+        }
+        case LimitType::OneDayLimit: {
+            if (!TimeManager::GetInstance()->IsBusiness(type, idx)) return false;
+            if (!_LimitDic.contains(type)) return changeRoomTarget(type, record(idx));
+            return stayingHere;
+        }
+        case LimitType::HourLimit: {
+            // A kind never visited counts as free: the first visit starts the cool-down.
+            auto it = _LimitDic.find(type);
+            if (it == _LimitDic.end() || it->second == 0)
+                return changeRoomTarget(type, record(kHourLimitHours));
+            return stayingHere;
+        }
+    }
+    return false;
+}
+
+RoomType Student::CurRoomType() const {
+    return GameConfigManager::instance().GetRoomType(TargetRoomId);
+}
+
+// --- Ranking ---
+
+Student::PropertyName Student::LowestProperty() const {
+    const float c = property.Clean, s = property.Satiety, m = property.Mood, h = property.Health;
+    if (h < std::min({c, s, m})) return PropertyName::Health;
+    if (m < std::min(c, s)) return PropertyName::Mood;
+    if (s < c) return PropertyName::Satiety;
+    return PropertyName::Clean;
+}
+
+Student::PropertyName Student::HighestProperty() const {
+    const float c = property.Clean, s = property.Satiety, m = property.Mood, h = property.Health;
+    if (h > std::max({c, s, m})) return PropertyName::Health;
+    if (m > std::max(c, s)) return PropertyName::Mood;
+    if (s > c) return PropertyName::Satiety;
+    return PropertyName::Clean;
+}
+
+void Student::CheckEventPriority() {
+    _rePriorityList.clear();
+    const PropertyName low = LowestProperty();
+    const PropertyName high = HighestProperty();
+    const float m = std::min({property.Clean, property.Satiety, property.Mood, property.Health});
+    const bool weakFirst = m < kWeakValue || !TimeManager::GetInstance()->IsOpenedSchedule(
+                                                 TimeManager::ScheduleType::ShangKe, 0);
+    for (const auto& [type, row] : GameConfigManager::instance().StudentActivity) {
+        if (IsRegistered && type == RoomType::BaoDaoShi) continue;
+        if (!HasBuiltRoom(type)) continue;
+        REDomain d;
+        d.RoomType = type;
+        for (int p : row.targetProperties) d.PropertyNames.push_back(static_cast<PropertyName>(p));
+        d.Priority = row.priority;
+        d.LimitType = static_cast<LimitType>(row.roomLimitType);
+        auto serves = [&d](PropertyName n) {
+            return std::find(d.PropertyNames.begin(), d.PropertyNames.end(), n) != d.PropertyNames.end();
+        };
+        if (weakFirst) {
+            if (serves(low)) d.Priority -= 500;
+        } else if (serves(high)) {
+            d.Priority += 500;
+        }
+        _rePriorityList.push_back(std::move(d));
+    }
+    Global::Shuffle(_rePriorityList);
+    std::stable_sort(_rePriorityList.begin(), _rePriorityList.end(),
+                     [](const REDomain& a, const REDomain& b) { return a.Priority < b.Priority; });
+}
+
+// --- Change of room kind ---
+
+bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
+    if (CandidateRooms(roomType).empty()) return false;
+    if (roomType == CurRoomType()) return true;
+    auto next = [this, roomType, cb = std::move(cb)] { ContinueRoomChange(roomType, cb); };
+    if (m_CurrentRE)
+        m_CurrentRE->EndingEvent(std::move(next));
+    else
+        next();
+    return true;
+}
+
+void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
+    if (IsDestroyed() || !IsRegistered || m_CurrentRE != Routine()) return;
+    const uint32_t home = Global::GetBuildingUid(RegisterPointUid);
+    std::vector<Room*> eligible;
+    for (Room* room : CandidateRooms(roomType)) {
+        const Building* b = room->GetParent();
+        if (!b || !room->IsBuilt) continue;
+        if (b->id == BuildingID::Dormitory) {
+            if (Global::GetBuildingUid(b->Uid) == home) eligible.push_back(room);
+        } else if (b->IsBuilt) {
+            eligible.push_back(room);
+        }
+    }
+    // Nothing to go to (say, the kind stands only in another dormitory): the change is dropped.
+    if (eligible.empty()) {
+        Log::Warning("没有可去的房间:{}", NameOrNumber(roomType));
+        return;
+    }
+    Room* target = eligible.front();
+    for (Room* room : eligible)
+        if (room->CompareTo(*target) < 0) target = room;
+    const auto sameKind = std::count_if(eligible.begin(), eligible.end(),
+                                        [target](const Room* r) { return r->id == target->id; });
+    if (sameKind == 1) target->WillEnterRoleNum += 1;
+    TargetRoomId = target->id;
+    Routine()->StartEvent(std::move(cb));
+}
+
+// --- Hourly decay and buffs ---
+
+Buff Student::GoodBuffOf(PropertyName name) {
+    switch (name) {
+        case PropertyName::Clean:
+            return Buff::GanJing;
+        case PropertyName::Satiety:
+            return Buff::BaoShi;
+        case PropertyName::Mood:
+            return Buff::YuYue;
+        case PropertyName::Health:
+            return Buff::JianKang;
+        default:
+            return Buff::NoBuff;
+    }
+}
+
+Buff Student::BadBuffOf(PropertyName name) {
+    switch (name) {
+        case PropertyName::Clean:
+            return Buff::LaTa;
+        case PropertyName::Satiety:
+            return Buff::JiE;
+        case PropertyName::Mood:
+            return Buff::JuSang;
+        case PropertyName::Health:
+            return Buff::ShengBing;
+        default:
+            return Buff::NoBuff;
+    }
+}
+
+void Student::PropertyReduceByHour() {
+    for (PropertyName name : kFour) reduceProperty(name, HasBuff(BadBuffOf(name)) ? 4.f : 2.f);
+    CheckBuff();
+    // Every HourLimit cool-down runs down, not only the current kind's: a kind left behind would
+    // otherwise stay locked for good.
+    const auto& table = GameConfigManager::instance().StudentActivity;
+    for (auto& [type, hours] : _LimitDic) {
+        const auto* row = table.Get(type);
+        if (row && static_cast<LimitType>(row->roomLimitType) == LimitType::HourLimit && hours > 0)
+            hours -= 1;
+    }
+}
+
+void Student::CheckBuff() {
+    for (PropertyName name : kFour) ChangeBuff(property.Value(name), GoodBuffOf(name), BadBuffOf(name));
+    if (property.Mood <= 0)
+        addBuff(Buff::BengKui);
+    else
+        removeBuff(Buff::BengKui);
+    if (property.Health <= 0)
+        addBuff(Buff::ZhongBing);
+    else
+        removeBuff(Buff::ZhongBing);
+    const PropertyName low = LowestProperty();
+    const float v = property.Value(low);
+    if (v < kWeakValue)
+        EventManager::Get().OnShowObjUI.BroadCastEvent(
+            GetNode(), std::make_shared<ExpressionParameter>(this, low, v <= kBadThreshold ? 2 : 1));
+}
+
+void Student::ChangeBuff(float value, Buff good, Buff bad) {
+    if (value >= kGoodThreshold) {
+        removeBuff(bad);
+        addBuff(good);
+    } else if (value > kBadThreshold) {
+        removeBuff(bad);
+        removeBuff(good);
+    } else {
+        addBuff(bad);
+        removeBuff(good);
+    }
+}
+
+void Student::addBuff(Buff buff) {
+    if (buff != Buff::NoBuff && !HasBuff(buff)) _buffs.push_back(buff);
+}
+
+void Student::removeBuff(Buff buff) {
+    std::erase(_buffs, buff);
+}
+
+bool Student::HasBuff(Buff buff) const {
+    return std::find(_buffs.begin(), _buffs.end(), buff) != _buffs.end();
+}
+
+// --- Property gains ---
+
+void Student::addProperty(PropertyName name, const std::vector<Buff>& goods, const std::vector<Buff>& bads,
+                          float value) {
+    float* p = property.Get(name);
+    if (!p) return;
+    const auto a = std::count_if(goods.begin(), goods.end(), [this](Buff b) { return HasBuff(b); });
+    const auto b = std::count_if(bads.begin(), bads.end(), [this](Buff x) { return HasBuff(x); });
+    const float factor = 1.f + static_cast<float>(a) / 10.f - static_cast<float>(b) / 10.f;
+    *p = std::clamp(*p + value * factor, 0.f, kMax);
+    updateSaveData();
+}
+
+void Student::addProperty(PropertyName name, Buff good, Buff bad, float value) {
+    addProperty(name, std::vector<Buff>{good}, std::vector<Buff>{bad}, value);
+}
+
+void Student::reduceProperty(PropertyName name, float value) {
+    float* p = property.Get(name);
+    if (!p) return;
+    *p = std::max(*p - value, 0.f);
+    updateSaveData();
+}
+
+void Student::PropertyAddByItem(PropertyName valueName, float value) {
+    switch (valueName) {
+        case PropertyName::Clean:
+        case PropertyName::Satiety:
+        case PropertyName::Mood:
+            if (value > 0)
+                addProperty(valueName, GoodBuffOf(valueName), BadBuffOf(valueName), value);
+            else
+                reduceProperty(valueName, -value);
+            break;
+        case PropertyName::Health:
+            if (value > 0)
+                addProperty(valueName, Buff::JianKang, Buff::ZhongBing, value);
+            else
+                reduceProperty(valueName, -value);
+            break;
+        case PropertyName::Study:
+            addProperty(valueName, {Buff::YuYue, Buff::JianKang}, {Buff::JuSang, Buff::ZhongBing}, value);
+            break;
+        default:
+            break;
+    }
+}
+
+void Student::PropertyAddByItem(const Item& item) {
+    if (item.Lv <= 0) return;
+    ValueMap values = GameDataManager::instance().GetItemRealValue(item.Uid);
+    PropertyAddition(values, item.GetParent());
+    for (const auto& [id, amount] : values) PropertyAddByItem(static_cast<PropertyName>(id), amount);
+}
+
+void Student::PropertyAddByItem(uint32_t itemUid) {
+    GameManager* gm = World();
+    if (const Item* item = gm ? gm->GetItem(itemUid) : nullptr) PropertyAddByItem(*item);
+    CheckBuff();
+}
+
+void Student::PropertyAddByItems(const std::vector<uint32_t>& itemUids) {
+    GameManager* gm = World();
+    for (uint32_t uid : itemUids)
+        if (const Item* item = gm ? gm->GetItem(uid) : nullptr) PropertyAddByItem(*item);
+    CheckBuff();
+}
+
+void Student::PropertyAddByRoom(uint32_t roomUid) {
+    GameManager* gm = World();
+    if (const Room* room = gm ? gm->GetRoom(roomUid) : nullptr)
+        for (const Item* item : room->items)
+            if (item) PropertyAddByItem(*item);
+    CheckBuff();
+}
+
+void Student::PropertyAddition(ValueMap& valueDic, const Room* room) {
+    if (!room) return;
+    const RoomType type = GameConfigManager::instance().GetRoomType(room->id);
+    const CardSystem::CardProperty card = CardSystem::GetProperty(static_cast<int>(type));
+    if (float* v = valueDic.Get(static_cast<int>(card.name))) *v += card.value;
+    const Building* b = room->GetParent();
+    if (!b || !b->IsBuffed) return;
+    const int buff = static_cast<int>(b->BuffType);
+    const int first = static_cast<int>(SpecialAwardType::CleanBuff);
+    const int last = static_cast<int>(SpecialAwardType::StudyBuff);
+    if (buff < first || buff > last) return;
+    if (float* v = valueDic.Get(buff - first)) *v += b->BuffValue;
+}
+
+// --- Registration, graduation, drop-out ---
+
+bool Student::Register() {
+    GameManager* gm = World();
+    const uint32_t bed = gm ? gm->RoleRegisterPoint(ItemID::Chuang, RoleID::XueSheng) : 0;
+    if (bed == 0) return false;
+    RegisterPointUid = bed;
+    IsRegistered = true;
+    const float fee =
+        Config::STUDENT_RUXUE_MONEY * CardSystem::GetInCome(CardSystem::CardInComeType::Admission, 0);
+    GameDataManager::instance().AddMoney(fee);
+    EventManager::Get().OnShowEarnUI.BroadCastEvent(fee, "学生入学");
+    EventManager::Get().OnStudentRegister.BroadCastEvent();
+    CheckEventPriority();
+    updateSaveData();
+    return true;
+}
+
+void Student::biYe() {
+    if (!IsRegistered) return;
+    IsRegistered = false;
+    auto& data = GameDataManager::instance();
+    const float reward =
+        Config::STUDENT_BIYE_MONEY * CardSystem::GetInCome(CardSystem::CardInComeType::Graduation, 0);
+    data.AddMoney(reward);
+    EventManager::Get().OnShowEarnUI.BroadCastEvent(reward, "学生毕业");
+    data.RemoveStudent(RegisterPointUid);
+    EventManager::Get().OnStudentBiYe.BroadCastEvent();
+    TransitionToEvent(Leave());
+    RegisterPointUid = 0;
+    data.GetMapData().graduationNum += 1;
+    if (const auto& hook = UpdateNormalTask()) hook(TaskType::Graduation, 1);
+}
+
+void Student::tuiXue() {
+    if (!IsRegistered) return;
+    IsRegistered = false;
+    auto& data = GameDataManager::instance();
+    data.CostMoney(kTuiXueMoney);
+    data.RemoveStudent(RegisterPointUid);
+    EventManager::Get().OnShowEarnUI.BroadCastEvent(-kTuiXueMoney, "学生退学");
+    EventManager::Get().OnStudentTuiXue.BroadCastEvent();
+    TransitionToEvent(Leave());
+    RegisterPointUid = 0;
+}
+
+void Student::updateSaveData() {
+    // Only a student with a bed has a record to write.
+    if (IsTutorialStep() || !IsRegistered || RegisterPointUid == 0) return;
+    GameDataManager::instance().UpdateStudentData(RegisterPointUid, property.ToArray(), Sex);
+}
+
+// --- Displays ---
+
+float Student::CheckTime(float t) const {
+    return t != 0 ? t : GameConfigManager::instance().GetItemCheckTime(TargetUid);
+}
+
+std::vector<PropertyProgressDomain> Student::ToDomains(const ValueMap& values) const {
+    std::vector<PropertyProgressDomain> domains;
+    for (const auto& [id, amount] : values) {
+        PropertyProgressDomain d;
+        d.name = static_cast<PropertyName>(id);
+        d.minValue = 0;
+        d.maxValue = kMax;
+        d.curValue = property.Value(d.name);
+        d.targetValue = d.curValue + amount;
+        domains.push_back(d);
+    }
+    return domains;
+}
+
+std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(uint32_t itemUid, bool isRoom) {
+    auto& data = GameDataManager::instance();
+    ValueMap values = isRoom ? data.GetRoomTotalItemValue(Global::GetRoomUid(itemUid))
+                             : data.GetItemRealValue(Global::GetItemUid(itemUid));
+    GameManager* gm = World();
+    PropertyAddition(values, gm ? gm->GetRoom(itemUid) : nullptr);
+    return ToDomains(values);
+}
+
+std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(const std::vector<uint32_t>& itemUids) {
+    ValueMap values = GameDataManager::instance().GetItemsRealValue(itemUids);
+    GameManager* gm = World();
+    if (TargetUid != 0) PropertyAddition(values, gm ? gm->GetRoom(TargetUid) : nullptr);
+    return ToDomains(values);
+}
+
+void Student::SendPropertyUI(std::vector<PropertyProgressDomain> domains, float checkTime) {
+    if (domains.empty()) {
+        ShowMyCircleUI(checkTime);
+        return;
+    }
+    EventManager::Get().OnShowObjUI.BroadCastEvent(
+        GetNode(), std::make_shared<PropertyProgressParameter>(std::move(domains), CheckTime(checkTime)));
+}
+
+void Student::ShowMyCircleUI(float checkTime) {
+    EventManager::Get().OnShowObjUI.BroadCastEvent(
+        GetNode(), std::make_shared<CircleProgressParameter>(CheckTime(checkTime)));
+}
+
+void Student::ShowMyPropertyUI(float checkTime, bool isRoom) {
+    SendPropertyUI(GetPropertyUIDomain(TargetUid, isRoom), checkTime);
+}
+
+void Student::ShowMyPropertyUIByItems(const std::vector<uint32_t>& itemUids, float checkTime) {
+    SendPropertyUI(GetPropertyUIDomain(itemUids), checkTime);
+}
+
+// --- Special events and looks ---
+
+void Student::StartSE(SpecialBad* specialBad) {
+    Special()->SpecialBad = specialBad;
+    TransitionToEvent(Special());
+}
+
+void Student::EndSE() {
+    TransitionToEvent(Routine());
+}
+
+void Student::StartLianHong() {
+    _isLianHong = true;
+}
+void Student::EndLianHong() {
+    _isLianHong = false;
+}
+
+void Student::StartTuoYiFu() {
+    _isTuoYiFu = true;
+    if (engine::Node* model = Model())
+        if (engine::Node* chef = model->Find("Npc_Chushi")) chef->SetActive(false);
+}
+
+void Student::EndTuoYiFu() {
+    _isTuoYiFu = false;
+    if (Global::curMapID() != MapID::ChuShi) return;
+    if (engine::Node* model = Model())
+        if (engine::Node* chef = model->Find("Npc_Chushi")) chef->SetActive(true);
+}
+
+void Student::OnTap() {
+    if (!Global::FirstRoleSwitch()) return;
+    Global::IsFirstRole() = true;
+    Global::FocusRole() = this;
+    Global::FisrtRoleTimer() = 0.2f;
+}
+
+}  // namespace Objects::Roles

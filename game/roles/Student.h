@@ -1,0 +1,194 @@
+#pragma once
+// A student: arrives, registers at the desk when a bed is free, then lives on the campus. Its five
+// properties fall every game hour; it ranks the kinds of rooms by what it lacks and the timetable
+// and visits the first kind that has a usable room. It graduates when study reaches the maximum and
+// drops out after four real minutes with mood or health at zero.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/Constant.h"
+#include "foundation/OrderedMap.h"
+#include "roles/Role.h"
+#include "state/GameDataManager.h"
+#include "ui/ObjUIParameter.h"
+
+namespace Objects {
+class Item;
+class Room;
+}  // namespace Objects
+
+namespace Ondo::Data {
+struct StudentData;
+}
+
+namespace RE {
+class RoleEvent;
+class RE_StudentRoutine;
+class RE_StudentSpecial;
+class RE_Leave;
+}  // namespace RE
+
+namespace Objects::Roles {
+
+class Student : public Role {
+    ENGINE_COMPONENT(Student)
+public:
+    using Buff = Constant::Buff;
+    using PropertyName = Constant::StudentPropertyName;
+    using RoomType = Constant::RoomType;
+    using LimitType = Constant::StudentActivityLimitType;
+
+    // Clean, Satiety, Mood, Health, Study; each 0 .. STUDENT_PORPERTY_MAX.
+    struct Property {
+        float Clean = Constant::Config::STUDENT_PORPERTY_INIT;
+        float Satiety = Constant::Config::STUDENT_PORPERTY_INIT;
+        float Mood = Constant::Config::STUDENT_PORPERTY_INIT;
+        float Health = Constant::Config::STUDENT_PORPERTY_INIT;
+        float Study = 0;
+
+        static Property Default() { return {}; }
+        std::vector<float> ToArray() const { return {Clean, Satiety, Mood, Health, Study}; }
+        // Entries past the fifth are ignored; missing ones keep their value.
+        void SetProperty(const std::vector<float>& list);
+        // Null for a name that is not one of the five.
+        float* Get(PropertyName name);
+        float Value(PropertyName name) const;
+    };
+
+    enum class REName : int { Routine = 0, Special = 1, Leave = 2 };
+
+    struct REDomain {
+        Constant::RoomType RoomType = Constant::RoomType::Default;
+        std::vector<PropertyName> PropertyNames;
+        int Priority = 0;
+        Constant::StudentActivityLimitType LimitType = Constant::StudentActivityLimitType::NoLimit;
+    };
+
+    // Real seconds with mood or health at 0 before the student drops out.
+    static constexpr float kDeadSeconds = 240.f;
+    static constexpr float kGoodThreshold =
+        Constant::Config::BUFF_GOOD_THRESHOLD * Constant::Config::STUDENT_PORPERTY_MAX;
+    static constexpr float kBadThreshold =
+        Constant::Config::BUFF_BAD_THRESHOLD * Constant::Config::STUDENT_PORPERTY_MAX;
+    // Visits of an HourLimit kind are this many game hours apart.
+    static constexpr int kHourLimitHours = 3;
+    // Money a drop-out costs the school (taken and shown).
+    static constexpr float kTuiXueMoney = Constant::Config::STUDENT_RUXUE_MONEY;
+
+    Property property;
+    int Sex = 0;
+    bool IsRegistered = false;
+
+    Student();
+    ~Student() override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void Init() override;
+    void InitBySaveData(const Ondo::Data::StudentData& data);
+
+    // --- Routines ---
+    RE::RoleEvent* GetRE(REName name) const;
+    RE::RE_StudentRoutine* Routine() const;
+    RE::RE_StudentSpecial* Special() const;
+    RE::RE_Leave* Leave() const;
+
+    // --- Ranking and visits ---
+    void CheckEventPriority();
+    const std::vector<REDomain>& PriorityList() const { return _rePriorityList; }
+    // Asks for a visit to a kind of room; false when the kind has no usable room.
+    bool changeRoomTarget(RoomType roomType, std::function<void()> cb = {});
+    const std::map<RoomType, int>& LimitDic() const { return _LimitDic; }
+    std::map<RoomType, int>& LimitDic() { return _LimitDic; }
+    // The room kind of the student's TargetRoomId.
+    RoomType CurRoomType() const;
+    // The lowest / highest of Clean, Satiety, Mood, Health (ties resolved towards Clean).
+    PropertyName LowestProperty() const;
+    PropertyName HighestProperty() const;
+
+    // --- Hourly decay and buffs ---
+    void PropertyReduceByHour();
+    void CheckBuff();
+    void ChangeBuff(float value, Buff good, Buff bad);
+    void addBuff(Buff buff);
+    void removeBuff(Buff buff);
+    bool HasBuff(Buff buff) const;
+    const std::vector<Buff>& Buffs() const { return _buffs; }
+    static Buff GoodBuffOf(PropertyName name);
+    static Buff BadBuffOf(PropertyName name);
+
+    // --- Property gains ---
+    void PropertyAddByItem(uint32_t itemUid);
+    void PropertyAddByItems(const std::vector<uint32_t>& itemUids);
+    void PropertyAddByRoom(uint32_t roomUid);
+    void PropertyAddByItem(const Objects::Item& item);
+    void PropertyAddByItem(PropertyName valueName, float value);
+    // Adds the card bonus of the room's type and the building's property buff to the map.
+    static void PropertyAddition(Ondo::Data::ValueMap& valueDic, const Objects::Room* room);
+    void addProperty(PropertyName name, const std::vector<Buff>& goods, const std::vector<Buff>& bads,
+                     float value);
+    void addProperty(PropertyName name, Buff good, Buff bad, float value);
+    void reduceProperty(PropertyName name, float value);
+
+    // --- Registration, graduation, drop-out ---
+    // Claims a free bed and pays the fee; false (nothing changes) when no bed could be claimed.
+    bool Register();
+    void biYe();
+    void tuiXue();
+    void updateSaveData();
+    float DeadCutDown() const { return _deadCutDown; }
+
+    // --- Displays ---
+    void ShowMyCircleUI(float checkTime);
+    void ShowMyPropertyUI(float checkTime, bool isRoom);
+    void ShowMyPropertyUIByItems(const std::vector<uint32_t>& itemUids, float checkTime);
+    std::vector<PropertyProgressDomain> GetPropertyUIDomain(uint32_t itemUid, bool isRoom);
+    std::vector<PropertyProgressDomain> GetPropertyUIDomain(const std::vector<uint32_t>& itemUids);
+
+    // --- Special events ---
+    void StartSE(SpecialBad* specialBad) override;
+    void EndSE() override;
+
+    // --- Looks ---
+    void StartLianHong() override;
+    void EndLianHong() override;
+    void StartTuoYiFu() override;
+    void EndTuoYiFu() override;
+    bool IsLianHong() const { return _isLianHong; }
+    bool IsTuoYiFu() const { return _isTuoYiFu; }
+    void OnTap();
+
+    // Normal walking speed (cards included).
+    float NormalSpeed() const;
+    bool IsHurrying() const { return _isComputeSpeed; }
+
+    // Missions counting graduations; unset until missions exist.
+    GAME_STATIC(std::function<void(Constant::TaskType, int)>, UpdateNormalTask)
+
+private:
+    void UpdateSpeed();
+    void SetNormalSpeed();
+    bool IsRoutineRunning() const;
+    bool TryDomain(const REDomain& domain);
+    // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
+    void ContinueRoomChange(RoomType roomType, std::function<void()> cb);
+    float CheckTime(float t) const;
+    std::vector<PropertyProgressDomain> ToDomains(const Ondo::Data::ValueMap& values) const;
+    void SendPropertyUI(std::vector<PropertyProgressDomain> domains, float checkTime);
+
+    std::vector<Buff> _buffs;
+    std::vector<REDomain> _rePriorityList;
+    std::map<RoomType, int> _LimitDic;
+    float _deadCutDown = 0;
+    bool _isComputeSpeed = false;
+    bool _isLianHong = false;
+    bool _isTuoYiFu = false;
+    std::map<REName, std::unique_ptr<RE::RoleEvent>> _reDic;
+};
+
+}  // namespace Objects::Roles

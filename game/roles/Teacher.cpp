@@ -1,0 +1,52 @@
+#include "roles/Teacher.h"
+
+#include "foundation/Global.h"
+#include "roles/events/RE_GoToShangKe.h"
+#include "roles/events/RE_GoToWork.h"
+#include "world/GameManager.h"
+
+namespace Objects::Roles {
+
+Teacher::Teacher() : _goToShangKe(std::make_unique<RE::RE_GoToShangKe>(this)) {}
+
+Teacher::~Teacher() {
+    if (m_CurrentRE == _goToShangKe.get()) m_CurrentRE = nullptr;
+}
+
+void Teacher::Start() {
+    Worker::Start();
+    if (const auto* t = TimeManager::GetInstance()->BusinessTimeDic.Get(TimeManager::ScheduleType::ShangKe))
+        _tables = *t;
+}
+
+bool Teacher::IsClassWindowOpen() const {
+    const TimeManager* tm = TimeManager::GetInstance();
+    const int hour = tm->GetCurrentHour();
+    const int minute = tm->GetCurrentMinute();
+    for (const auto& t : _tables) {
+        if (t.startTime == (hour + 1) % 24 && minute > 30) return true;
+        if (hour >= t.startTime && hour < t.endTime) return true;
+    }
+    return false;
+}
+
+void Teacher::Update() {
+    if (Global::IsLoadDone() && m_CurrentRE) {
+        const bool open = IsClassWindowOpen();
+        if (open && IsWorking && m_CurrentRE == _goToWork.get() && !m_CurrentRE->isCompleting) {
+            if (GameManager* gm = GameManager::GetInstance()) {
+                if (uint32_t podium = gm->GetNoTeacherTargetJiangTaiPoint()) {
+                    WishTargetUid = podium;
+                    TransitionToEvent(_goToShangKe.get());
+                    return;
+                }
+            }
+        } else if (!open && m_CurrentRE == _goToShangKe.get() && !m_CurrentRE->isCompleting) {
+            TransitionToEvent(_goToWork.get());
+            return;
+        }
+    }
+    Worker::Update();
+}
+
+}  // namespace Objects::Roles

@@ -1,0 +1,32 @@
+#pragma once
+// A worker that, during class windows, leaves its post to teach at a free podium and comes back after.
+#include <memory>
+#include <vector>
+
+#include "roles/Worker.h"
+
+namespace RE {
+class RE_GoToShangKe;
+}
+
+namespace Objects::Roles {
+
+class Teacher : public Worker {
+    ENGINE_COMPONENT(Teacher)
+public:
+    Teacher();
+    ~Teacher() override;
+
+    void Start() override;
+    void Update() override;
+
+    // A class window is open: from half past the hour before a class until the class ends.
+    bool IsClassWindowOpen() const;
+    RE::RE_GoToShangKe* GoToShangKe() const { return _goToShangKe.get(); }
+
+private:
+    std::unique_ptr<RE::RE_GoToShangKe> _goToShangKe;
+    std::vector<TimeManager::Timeline> _tables;
+};
+
+}  // namespace Objects::Roles

@@ -1,0 +1,151 @@
+#include "roles/events/RoleEvent.h"
+
+#include <utility>
+
+#include "foundation/Game.h"
+#include "roles/Role.h"
+
+namespace RE {
+
+using MetaEvents::MetaEventState;
+
+RoleEvent::RoleEvent(Role* role) : role(role) {}
+
+RoleEvent::~RoleEvent() = default;
+
+void RoleEvent::OnEnter() {
+    isCompleted = false;
+    isCompleting = false;
+    _isCanBreak = true;
+    _nextEvent = nullptr;
+    checkTimer = 0;
+    waitTimer = 0;
+    checkInterval = 0;
+    _isShowObjUI = false;
+}
+
+void RoleEvent::StartEvent(std::function<void()> cb) {
+    // Set before the start so that a visit starting inside its room runs it too.
+    startAction = std::move(cb);
+    OnEnter();
+}
+
+void RoleEvent::EndingEvent(std::function<void()> cb) {
+    isCompleting = true;
+    _endAction = std::move(cb);
+}
+
+bool RoleEvent::IsCanChangeRE() const {
+    const MetaEvent* me = CurrentMetaEvent();
+    return (!me || !me->IsActing) && _isCanBreak;
+}
+
+bool RoleEvent::IsEventNotInRoom() {
+    return !role || !role->IsInRoom;
+}
+
+void RoleEvent::RoleReachedTarget() {
+    if (MetaEvent* me = CurrentMetaEvent()) me->OnTargetReached();
+}
+
+void RoleEvent::OnExit() {
+    isCompleted = true;
+    FinishEnded();
+}
+
+void RoleEvent::FinishEnded() {
+    if (RoleEvent* next = std::exchange(_nextEvent, nullptr); next && role) role->SetRoleEvent(next);
+    if (auto action = std::exchange(_endAction, nullptr)) action();
+}
+
+void RoleEvent::TickActionCondition() {
+    checkInterval += Game::Current().Engine().GetTime().deltaTime;
+    while (checkInterval > CHECK_INTERVAL) {
+        checkInterval -= CHECK_INTERVAL;
+        const MetaEvent* me = CurrentMetaEvent();
+        if (!me || !me->IsActing || isCompleted) break;
+        RoleActionCondition();
+    }
+}
+
+void RoleEvent::OnUpdate() {
+    if (isCompleted) {
+        FinishEnded();
+        return;
+    }
+    MetaEvent* me = CurrentMetaEvent();
+    if (!me) return;
+    if (!isCompleting || !_isCanBreak) {
+        if (me->RunState == MetaEventState::Ended) {
+            MoveNextTarget();
+            return;
+        }
+        if (me->RunState == MetaEventState::Running && me->IsActing) TickActionCondition();
+        if (isCompleted) return;
+        if (MetaEvent* cur = CurrentMetaEvent()) cur->OnUpdate();
+        return;
+    }
+    if (me->IsActing) {
+        TickActionCondition();
+        if (isCompleted) return;
+        if (MetaEvent* cur = CurrentMetaEvent()) cur->OnUpdate();
+        return;
+    }
+    const int endName = GetEndName();
+    if (CurMEName != endName) {
+        if (IsEventNotInRoom()) {
+            OnExit();
+            return;
+        }
+        if (me->RunNextEvent(GetMetaEvent(endName), this, endName, false)) return;
+        me->OnUpdate();
+        return;
+    }
+    if (me->RunState == MetaEventState::Ended)
+        OnExit();
+    else
+        me->OnUpdate();
+}
+
+void RoleEvent::EnterEvent(int nextEvent, bool isForce) {
+    MetaEvent* next = GetMetaEvent(nextEvent);
+    if (!next) return;
+    MetaEvent* cur = CurrentMetaEvent();
+    if (!cur || cur->RunState == MetaEventState::NoInit) {
+        StartMetaEvent(nextEvent);
+        return;
+    }
+    cur->RunNextEvent(next, this, nextEvent, isForce);
+}
+
+void RoleEvent::EnterEventWithTarget(uint32_t targetUid, int nextEvent) {
+    if (role) role->TargetUid = targetUid;
+    EnterEvent(nextEvent);
+}
+
+void RoleEvent::EnterEvent(uint32_t targetUid, int successEvent, int failedEvent, bool isFailHideObj) {
+    if (targetUid != 0) {
+        EnterEventWithTarget(targetUid, successEvent);
+        return;
+    }
+    if (isFailHideObj && role) role->SetObjectShow(std::string(Objects::Roles::Role::NothingObj));
+    EnterEvent(failedEvent);
+}
+
+RoleEvent::MetaEvent* RoleEvent::GetMetaEvent(int name) const {
+    auto it = _metaEvents.find(name);
+    return it == _metaEvents.end() ? nullptr : it->second.get();
+}
+
+void RoleEvent::StartMetaEvent(int name) {
+    MetaEvent* me = GetMetaEvent(name);
+    if (!me) return;
+    CurMEName = name;
+    me->OnEnter();
+}
+
+void RoleEvent::AddMetaEvent(int name, std::unique_ptr<MetaEvent> metaEvent) {
+    _metaEvents[name] = std::move(metaEvent);
+}
+
+}  // namespace RE

@@ -1,0 +1,29 @@
+#pragma once
+// The names of the screens and popups; a popup's name is the name of its template under assets/ui.
+#include "ui/ObjUIParameter.h"  // UIConst::ObjectUIType
+
+namespace UIConst {
+inline constexpr const char* UIMain = "Main";
+inline constexpr const char* UICenter = "Center";
+inline constexpr const char* UIMoney = "Monney";
+inline constexpr const char* Popup_NewBuilding = "NewBuilding";
+inline constexpr const char* Popup_ZhaoMu = "ZhaoMuYuanGong";
+inline constexpr const char* Popup_GuanLi = "GuanLi";
+inline constexpr const char* Popup_Map = "Map";
+inline constexpr const char* Popup_Schedule = "Schedule";
+inline constexpr const char* Popup_Task = "Task";
+inline constexpr const char* Popup_AD = "AD";
+inline constexpr const char* Popup_Setting = "Setting";
+inline constexpr const char* Popup_DoubleIncome = "DoubleIncome";
+inline constexpr const char* Popup_OfflineProfit = "OfflineProfit";
+inline constexpr const char* Popup_NightToDay = "NightToDay";
+inline constexpr const char* Popup_ChangeScene = "ChangeScene";
+inline constexpr const char* Popup_CardBag = "CardBag";
+inline constexpr const char* Popup_CardItemMessage = "CardItemMessage";
+inline constexpr const char* Popup_CardBox = "CardBox";
+inline constexpr const char* Popup_DrawCards = "DrawCards";
+inline constexpr const char* Popup_Toast = "Toast";
+inline constexpr const char* Popup_Dialog = "Dialog";
+inline constexpr const char* Popup_SevenLogin = "SevenLogin";
+inline constexpr const char* Popup_DebugPanel = "DebugPanel";
+}  // namespace UIConst
