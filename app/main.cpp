@@ -1,4 +1,4 @@
-// The campus program: the headless runner now, the desktop game once its window exists.
+// The campus program: the desktop game by default, the headless runner with --headless.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -9,6 +9,9 @@
 #include "engine/store/Database.h"
 #include "foundation/Game.h"
 #include "headless/Runner.h"
+#ifdef CAMPUS_DESKTOP
+#include "desktop/Desktop.h"
+#endif
 
 namespace {
 
@@ -32,12 +35,17 @@ int main(int argc, char** argv) {
     bool validate = false;
     app.add_flag("--headless", headless, "Run without a window, as fast as the machine allows");
     app.add_flag("--validate", validate, "Check the tables, the initial save and the campus scenes, then exit");
-    app.add_option("--hours", opts.hours, "Game hours to run after loading (headless)")->check(CLI::NonNegativeNumber);
+    app.add_option("--hours", opts.hours, "Game hours to run after loading (headless, or before a screenshot)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", opts.seed, "Seed of the game's random numbers");
     app.add_option("--data-dir", dataDir, "Folder of the save and settings (default $XDG_DATA_HOME/campus)");
     app.add_option("--dump-state", dump, "Write the live state as JSON to this file at the end (headless)");
     app.add_option("--speed", opts.speed, "Time scale of the game")->check(CLI::PositiveNumber);
     app.add_option("--assets", assets, "Folder of the game's assets (default: found beside the program)");
+    std::string screenshot;
+    int benchFrames = 0;
+    app.add_option("--screenshot", screenshot, "Run --hours game hours fast, draw one frame to this PNG, exit");
+    app.add_option("--bench-frames", benchFrames, "Draw this many frames, print the median and 99th-percentile frame time")
+        ->check(CLI::PositiveNumber);
     app.set_version_flag("--version", CAMPUS_VERSION);
 
     try {
@@ -67,9 +75,33 @@ int main(int argc, char** argv) {
             return kExitContent;
         }
     }
-    if (!headless) std::cerr << "campus: the desktop window is not available yet; running headless\n";
+    if (headless && (!screenshot.empty() || benchFrames > 0)) {
+        std::cerr << "campus: --screenshot and --bench-frames draw in a window; leave out --headless\n";
+        return kExitUsage;
+    }
+#ifndef CAMPUS_DESKTOP
+    if (!screenshot.empty() || benchFrames > 0) {
+        std::cerr << "campus: this build has no desktop front end (SDL2 or ImGui missing)\n";
+        return 1;
+    }
+    if (!headless) std::cerr << "campus: this build has no desktop front end; running headless\n";
+    headless = true;
+#endif
 
     try {
+#ifdef CAMPUS_DESKTOP
+        if (!headless) {
+            DesktopOptions d;
+            d.assetsRoot = opts.assetsRoot;
+            d.dataDir = opts.dataDir;
+            d.seed = opts.seed;
+            d.speed = opts.speed;
+            d.hours = opts.hours;
+            if (!screenshot.empty()) d.screenshot = screenshot;
+            d.benchFrames = benchFrames;
+            return RunDesktop(d);
+        }
+#endif
         return RunHeadless(opts);
     } catch (const engine::ContentError& e) {
         std::cerr << "campus: broken content: " << e.what() << "\n";

@@ -1,0 +1,393 @@
+#include "desktop/Desktop.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "desktop/CampusView.h"
+#include "desktop/Fonts.h"
+#include "desktop/PngWriter.h"
+#include "desktop/Session.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "foundation/Global.h"
+#include "presentation/TouchInput.h"
+#include "state/GameDataManager.h"
+#include "state/SaveData.h"
+#include "time/TimeManager.h"
+#include "world/Item.h"
+#include "world/ItemPoint.h"
+#include "world/Room.h"
+
+namespace {
+
+constexpr float kBarHeight = 34;
+constexpr float kFontSize = 16;
+// Movement (pixels) after which a press is a drag, not a tap.
+constexpr float kDragThreshold = 6;
+constexpr float kWheelZoomStep = 1.12f;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+// Texts of the top bar; their characters go into the font atlas with the tables' texts.
+constexpr const char* kTextClock = "时间";
+constexpr const char* kTextMoney = "金钱";
+constexpr const char* kTextDiamond = "钻石";
+constexpr const char* kTextStudents = "学生/床位";
+
+using Clock = std::chrono::steady_clock;
+
+struct TopBarFigures {
+    int hour = -1, minute = 0;
+    double money = 0;
+    int diamond = 0;
+    int students = 0, beds = 0;
+};
+
+// Beds are the student points of the bought beds in built bedrooms.
+int CountBeds(engine::Engine& engine) {
+    int beds = 0;
+    std::vector<Objects::Room*> rooms;
+    for (const auto& scene : engine.Scenes())
+        for (const auto& root : scene->Roots()) root->GetComponentsInChildren(rooms);
+    for (auto* room : rooms) {
+        if (room->id != Constant::RoomID::BedRoom || !room->IsBuilt) continue;
+        for (auto* item : room->items) {
+            if (!item || item->Lv <= 0) continue;
+            for (auto* point : item->points)
+                if (point && point->roleId == Constant::RoleID::XueSheng) ++beds;
+        }
+    }
+    return beds;
+}
+
+TopBarFigures ReadFigures(engine::Engine& engine) {
+    TopBarFigures f;
+    if (auto* tm = TimeManager::GetInstance()) {
+        f.hour = tm->GetCurrentHour();
+        f.minute = tm->GetCurrentMinute();
+    }
+    auto& data = Ondo::Data::GameDataManager::instance();
+    f.money = data.GetMoney();
+    f.diamond = data.GetDiamond();
+    f.students = static_cast<int>(data.GetMapData(Global::curMapID()).students.size());
+    f.beds = CountBeds(engine);
+    return f;
+}
+
+void DrawTopBar(const TopBarFigures& f, float width) {
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({width, kBarHeight});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(28, 38, 64, 255));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::Begin("##topbar", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing);
+    char clock[16];
+    if (f.hour < 0)
+        std::snprintf(clock, sizeof clock, "--:--");
+    else
+        std::snprintf(clock, sizeof clock, "%02d:%02d", f.hour, f.minute);
+    ImGui::Text("%s %s", kTextClock, clock);
+    ImGui::SameLine(0, 32);
+    ImGui::Text("%s %.0f", kTextMoney, f.money);
+    ImGui::SameLine(0, 32);
+    ImGui::Text("%s %d", kTextDiamond, f.diamond);
+    ImGui::SameLine(0, 32);
+    ImGui::Text("%s %d/%d", kTextStudents, f.students, f.beds);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+// SDL mouse events into the game's gesture model (click = tap, drag = pan, wheel = pinch). Taps pick in
+// the world; drags and pinches move our own view only while the scene has no main camera (with one,
+// the camera's controls listen to the same gestures).
+class PointerInput {
+public:
+    explicit PointerInput(desktop::CampusView& view) : view_(view) {
+        auto& gestures = TouchInput();
+        gestures.tapThreshold = kDragThreshold;
+        gestures.wheelStep = kWheelZoomStep - 1;
+        gestures.uiHit = [](engine::Vec2) { return ImGui::GetIO().WantCaptureMouse; };
+        listener_ = gestures.AddListener([this](const engine::input::Gesture& g) { OnGesture(g); });
+    }
+    ~PointerInput() {
+        TouchInput().RemoveListener(listener_);
+        TouchInput().uiHit = nullptr;
+    }
+
+    void Handle(const SDL_Event& ev) {
+        auto& gestures = TouchInput();
+        switch (ev.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT) gestures.PointerDown(At(ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                gestures.PointerMove(At(ev.motion.x, ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT) gestures.PointerUp(At(ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                if (ev.wheel.y != 0) gestures.Wheel(static_cast<float>(ev.wheel.y), At(x, y));
+                break;
+            }
+            case SDL_MULTIGESTURE:  // touchpad pinch: dDist is the change of spread, in normalised units
+                if (std::abs(ev.mgesture.dDist) > 0.002f) {
+                    int w = 0, h = 0;
+                    SDL_GetMouseState(&w, &h);
+                    gestures.Pinch(1 + ev.mgesture.dDist * 4, At(w, h));
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_LEAVE || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    gestures.Cancel();
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    static engine::Vec2 At(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+    void OnGesture(const engine::input::Gesture& g) {
+        ImVec2 p{g.position.x, g.position.y};
+        switch (g.kind) {
+            case engine::input::GestureKind::Tap: {
+                std::string hit = view_.Tap(p);
+                engine::Vec3 g = view_.View().GroundPoint(p);
+                engine::Log::Info("desktop: tap at {:.0f},{:.0f} (ground {:.1f},{:.1f}): {}", p.x, p.y, g.x,
+                                  g.z, hit.empty() ? "nothing" : hit);
+                break;
+            }
+            case engine::input::GestureKind::DragStart:
+            case engine::input::GestureKind::Drag:
+                if (!view_.View().camera) view_.View().Pan({g.delta.x, g.delta.y});
+                break;
+            case engine::input::GestureKind::Pinch:
+                if (!view_.View().camera) view_.View().Zoom(g.scale, p);
+                break;
+            default:
+                break;
+        }
+    }
+
+    desktop::CampusView& view_;
+    engine::input::Gestures::ListenerId listener_ = 0;
+};
+
+// SDL, the window, the renderer and the ImGui context, torn down in reverse.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool imgui = false;
+
+    ~Window() {
+        if (imgui) {
+            ImGui_ImplSDLRenderer_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+// The scene's main camera, sized to the window, when there is one; else our own view.
+void UseCamera(desktop::CampusView& view, engine::Engine& engine, ImVec2 size) {
+    engine::Camera* cam = engine::Camera::Main(engine);
+    if (cam && size.x > 0 && size.y > 0) cam->SetPixelSize(size.x, size.y);
+    view.View().camera = cam;
+}
+
+void RenderFrame(Window& w, desktop::CampusView& view, engine::Engine& engine) {
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImVec2 size = ImGui::GetIO().DisplaySize;
+    view.View().screenCenter = {size.x / 2, kBarHeight + (size.y - kBarHeight) / 2};
+    UseCamera(view, engine, size);
+    SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
+    SDL_RenderClear(w.renderer);
+    // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
+    view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
+    DrawTopBar(ReadFigures(engine), size.x);
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options) {
+    // SDL falls back to an invisible "offscreen" display when there is none; that is only wanted when
+    // asked for by name (SDL_VIDEODRIVER=offscreen).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool askedDriver = asked && *asked;
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!askedDriver && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::cerr << "campus: cannot open a window (no display: DISPLAY is not set); run with --headless\n";
+        return 1;
+    }
+    // Only the display the environment names: no fallback that prints its own complaints.
+    if (!askedDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    Window w;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::cerr << "campus: cannot open a window (" << SDL_GetError() << "); run with --headless\n";
+        return 1;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!askedDriver && (driver == "offscreen" || driver == "dummy")) {
+        std::cerr << "campus: cannot open a window (no display, SDL chose \"" << driver
+                  << "\"); run with --headless\n";
+        return 1;
+    }
+    w.window = SDL_CreateWindow("Campus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_RESIZABLE);
+    if (!w.window) {
+        std::cerr << "campus: cannot open a window (" << SDL_GetError() << "); run with --headless\n";
+        return 1;
+    }
+    // Benchmarks and screenshots must not wait for the display's refresh.
+    Uint32 flags = (options.benchFrames > 0 || options.screenshot) ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    w.renderer = SDL_CreateRenderer(w.window, -1, flags);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) {
+        std::cerr << "campus: cannot create a renderer (" << SDL_GetError() << ")\n";
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w.renderer, &info);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    w.imgui = true;
+    ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the player's files
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForSDLRenderer(w.window);
+    ImGui_ImplSDLRenderer_Init(w.renderer);
+
+    desktop::Session session(options.assetsRoot, options.dataDir, options.seed, options.speed);
+    auto& engine = session.GetGame().Engine();
+    // Ranges must stay alive until the atlas is built (the first frame).
+    ImVector<ImWchar> ranges = desktop::GlyphRangesFor(desktop::GameTexts(
+        options.assetsRoot / "Config",
+        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, "交互区域", "0123456789:/-"}));
+    desktop::LoadLabelFont(ranges, kFontSize);
+
+    if (!session.Load()) return 1;
+    if (options.hours > 0) session.RunHours(options.hours);
+
+    desktop::CampusView view(engine);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    view.FitCampus({0, kBarHeight}, {static_cast<float>(ww), static_cast<float>(wh)});
+
+    if (options.screenshot) {
+        // The first frame builds the font texture; the second is the one kept.
+        for (int i = 0; i < 2; ++i) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
+            RenderFrame(w, view, engine);
+            if (i == 0) {
+                SDL_RenderPresent(w.renderer);
+                continue;
+            }
+            int pw = 0, ph = 0;
+            SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+            std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph * 4);
+            if (SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), pw * 4) !=
+                0) {
+                std::cerr << "campus: cannot read the frame back (" << SDL_GetError() << ")\n";
+                return 1;
+            }
+            SDL_RenderPresent(w.renderer);
+            if (auto err = desktop::WritePng(*options.screenshot, pixels.data(), pw, ph, pw * 4);
+                !err.empty()) {
+                std::cerr << "campus: " << err << "\n";
+                return 1;
+            }
+            std::cout << "campus: wrote " << options.screenshot->string() << " (" << pw << "x" << ph << ", "
+                      << view.ShapeCount() << " shapes, renderer " << info.name << ")\n";
+        }
+        return 0;
+    }
+
+    PointerInput input(view);
+    if (options.benchFrames > 0) {
+        std::vector<double> frame, step;
+        frame.reserve(static_cast<size_t>(options.benchFrames));
+        RenderFrame(w, view, engine);  // the font upload is not a frame of play
+        SDL_RenderPresent(w.renderer);
+        for (int i = 0; i < options.benchFrames; ++i) {
+            auto t0 = Clock::now();
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
+            session.Advance(desktop::Session::kFixedDt);
+            auto t1 = Clock::now();
+            RenderFrame(w, view, engine);
+            SDL_RenderPresent(w.renderer);
+            auto t2 = Clock::now();
+            frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            step.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+        std::printf("campus bench: %d frames at %dx%d, renderer %s, %zu shapes\n", options.benchFrames, pw,
+                    ph, info.name, view.ShapeCount());
+        std::printf(
+            "  frame time: median %.2f ms, p99 %.2f ms (of which game step: median %.2f ms, p99 %.2f ms)\n",
+            Percentile(frame, 0.5), Percentile(frame, 0.99), Percentile(step, 0.5), Percentile(step, 0.99));
+        return 0;
+    }
+
+    bool running = true;
+    auto last = Clock::now();
+    while (running) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
+                ev.window.windowID == SDL_GetWindowID(w.window))
+                running = false;
+            UseCamera(view, engine, ImGui::GetIO().DisplaySize);
+            input.Handle(ev);
+        }
+        auto now = Clock::now();
+        session.Advance(std::chrono::duration<double>(now - last).count());
+        last = now;
+        RenderFrame(w, view, engine);
+        SDL_RenderPresent(w.renderer);
+        // The software renderer has no vsync: keep to about 60 frames a second rather than spin.
+        auto spent = std::chrono::duration<double>(Clock::now() - now).count();
+        if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+    }
+    // Closing the window is the application quitting: the clock's save.
+    if (auto* tm = TimeManager::GetInstance()) tm->OnApplicationQuit();
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The desktop front end: an SDL2 window drawn with SDL_Renderer and Dear ImGui, showing the live campus.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+struct DesktopOptions {
+    std::filesystem::path assetsRoot;
+    std::filesystem::path dataDir;
+    uint64_t seed = 1;
+    double speed = 1;  // time scale
+    double hours = 0;  // game hours run fast before the first frame
+    int width = 1280;
+    int height = 720;
+    // Render one frame after `hours` to this PNG and exit.
+    std::optional<std::filesystem::path> screenshot;
+    // Render this many frames, print the median and 99th-percentile frame time, exit.
+    int benchFrames = 0;
+};
+
+// Returns the process exit code: 1 when no window can be opened. Content errors propagate as
+// engine::ContentError.
+int RunDesktop(const DesktopOptions& options);
