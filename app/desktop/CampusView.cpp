@@ -14,6 +14,7 @@
 #include "world/Item.h"
 #include "world/RoleBase.h"
 #include "world/Room.h"
+#include "foundation/Text.h"
 
 namespace desktop {
 
@@ -62,9 +63,7 @@ ImU32 ItemColor(int itemId, int level) {
     return Shade(IM_COL32(r, g, b, 255), f + 0.15f);
 }
 
-bool StartsWith(const std::string& s, std::string_view prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
+using Text::StartsWith;
 
 SDL_Color ToSdl(ImU32 c) {
     return {static_cast<Uint8>((c >> IM_COL32_R_SHIFT) & 0xFF),

@@ -11,6 +11,7 @@
 #include "roles/events/RoleEvent.h"
 #include "world/GameManager.h"
 #include "world/Item.h"
+#include "foundation/Text.h"
 
 // --- CustomAI ---
 
@@ -59,21 +60,8 @@ namespace Objects::Roles {
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
+using Text::Split;
+using Text::StartsWith;
 
 bool IsWalkAni(std::string_view n) {
     using Constant::ActionName;

@@ -14,6 +14,7 @@
 #include "world/Room.h"
 #include "world/SceneFields.h"
 #include "world/WorldHooks.h"
+#include "foundation/Text.h"
 
 namespace Objects {
 
@@ -22,9 +23,7 @@ using Ondo::Data::GameConfigManager;
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+using Text::StartsWith;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);

@@ -8,6 +8,7 @@
 #include "world/GameManager.h"
 #include "world/Item.h"
 #include "world/ItemPoint.h"
+#include "foundation/Text.h"
 
 namespace FSM {
 
@@ -15,21 +16,8 @@ using Objects::Roles::Role;
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
+using Text::Split;
+using Text::StartsWith;
 
 void SetCanMove(Role* role, bool canMove) {
     if (role && role->AI) role->AI->canMove = canMove;
