@@ -6,6 +6,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
+#include "world/GameManager.h"
 #include "world/WorldObjects.h"
 
 namespace Ondo::Data {
@@ -269,10 +270,12 @@ Constant::RoomType GameConfigManager::GetRoomType(Constant::RoomID rid) const {
 
 Objects::Building* GameConfigManager::FindPlacedBuilding(uint32_t uid) {
     if (uid == 0) return nullptr;
-    engine::Node* environment = Game::Current().Engine().FindNode("Environment");
-    if (!environment) return nullptr;
     const auto bId = Global::GetBuildingID(uid);
     const int bIdx = static_cast<int>(Global::GetBuildingIdx(uid));
+    // The campus registry answers in log time; walking the scene is only for trees placed without one.
+    if (GameManager* gm = GameManager::GetInstance()) return gm->GetBuilding(bId, bIdx);
+    engine::Node* environment = Game::Current().Engine().FindNode("Environment");
+    if (!environment) return nullptr;
     for (Objects::Building* b : Objects::CollectBuildings(environment))
         if (b && b->id == bId && b->index == bIdx) return b;
     return nullptr;
@@ -280,6 +283,7 @@ Objects::Building* GameConfigManager::FindPlacedBuilding(uint32_t uid) {
 
 Objects::Item* GameConfigManager::FindPlacedItem(uint32_t itemUid) {
     if (!Global::IsItem(itemUid)) return nullptr;
+    if (GameManager* gm = GameManager::GetInstance()) return gm->GetItem(itemUid);
     Objects::Building* building = FindPlacedBuilding(itemUid);
     if (!building) return nullptr;
     const uint32_t rIdx = Global::GetRoomIdx(itemUid);

@@ -1,0 +1,198 @@
+// Frame cost of a fully built first campus with every bed taken: the campus is built in the save, a
+// first headless game reads the bed points and writes one registered student per bed into the save,
+// and a second game on the same save recreates them at start-up. The measured run then steps the
+// engine at the fixed 1/60 s for a few game hours and reports the per-frame logic time.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/GameConfigManager.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "foundation/Game.h"
+#include "foundation/Global.h"
+#include "foundation/LoadCtrl.h"
+#include "roles/Spawner.h"
+#include "roles/Student.h"
+#include "roles/WorkManager.h"
+#include "state/GameDataManager.h"
+#include "world/GameManager.h"
+#include "world/Item.h"
+#include "world/ItemPoint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Constant::RoleID;
+using Ondo::Data::GameDataManager;
+
+constexpr float kDt = 1.f / 60.f;
+constexpr double kSecondsPerHour = 30;  // game seconds in a game hour
+constexpr double kHours = 24;  // a whole day, so every schedule and staff shift is in it
+
+std::unique_ptr<Game> NewGame(const fs::path& db) {
+    GameOptions go;
+    go.databasePath = db.string();
+    go.seed = 7;
+    auto game = std::make_unique<Game>(go);
+    game->Engine().GetTime().fixedDeltaTime = kDt;
+    game->Engine().GetTime().timeScale = 1;
+    return game;
+}
+
+bool Load(engine::Engine& e) {
+    e.LoadScene(0, engine::LoadSceneMode::Single);
+    return e.RunUntil(
+        [&] {
+            return Global::IsLoadDone() && Spawner::IsInit() && !e.FindObjectOfType<LoadCtrl>(true);
+        },
+        kDt, 600);
+}
+
+// Every building (all dormitories), every room, every item at level 1 or more, every post filled.
+void BuildCampus() {
+    auto& data = GameDataManager::instance();
+    for (auto& b : data.GetMapData().buildings) {
+        b.isBuilt = 1;
+        for (auto& r : b.rooms) {
+            r.isBuilt = 1;
+            for (auto& i : r.items) i.Lv = std::max(i.Lv, 1);
+        }
+    }
+    Data::WorkManager::CheckWorker();
+    for (const auto& row : Ondo::Data::GameConfigManager::instance().m_roleConfig) {
+        if (!row.isNeedZhaoMu) continue;
+        for (auto* b : Data::WorkManager::BuildingsOfFirstKind(row.targetBuildIds)) {
+            Ondo::Data::RoleConfig copy = row;
+            const int posts = Data::WorkManager::workerPosNumInBuidling(*b, copy);
+            for (int i = 0; i < posts; ++i) b->workers.push_back(row.id);
+        }
+    }
+    data.AddMoney(50000);
+    data.SaveGame();
+}
+
+int CountRoles(bool registeredStudentsOnly) {
+    int n = 0;
+    if (GameManager* gm = GameManager::GetInstance())
+        for (auto& [id, list] : gm->RoleDic)
+            for (auto* r : list) {
+                if (r->IsDestroyed()) continue;
+                if (!registeredStudentsOnly) {
+                    ++n;
+                    continue;
+                }
+                if (auto* s = dynamic_cast<Objects::Roles::Student*>(r); s && s->IsRegistered) ++n;
+            }
+    return n;
+}
+
+void BM_StressCampus(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    const fs::path dir = fs::temp_directory_path() / ("campus-bench-campus-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path db = dir / "save.db";
+
+    // First game: build, read the beds, write one student per bed.
+    int beds = 0;
+    {
+        auto game = NewGame(db);
+        BuildCampus();
+        if (!Load(game->Engine())) {
+            state.SkipWithError("first campus did not load");
+            return;
+        }
+        auto& data = GameDataManager::instance();
+        std::vector<uint32_t> uids;
+        for (auto* item : GameManager::GetInstance()->GetItemsByItemId(Constant::ItemID::Chuang))
+            if (item->Lv > 0)
+                for (auto* p : item->points)
+                    if (p && p->roleId == RoleID::XueSheng) uids.push_back(p->uid);
+        beds = static_cast<int>(uids.size());
+        data.GetMapData().students.clear();
+        for (size_t i = 0; i < uids.size(); ++i)
+            data.UpdateStudentData(uids[i], {80, 80, 80, 80, 50}, static_cast<int>(i % 2));
+        data.SaveGame();
+    }
+
+    auto game = NewGame(db);
+    auto& e = game->Engine();
+    const auto loadStart = std::chrono::steady_clock::now();
+    if (!Load(e)) {
+        state.SkipWithError("stress campus did not load");
+        return;
+    }
+    const double loadWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
+    const int studentsAtStart = CountRoles(true);
+
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(kHours * kSecondsPerHour / kDt) + 16);
+    int peakRoles = 0;
+    const double end = e.GetTime().time + kHours * kSecondsPerHour;
+    for (auto _ : state) {
+        const auto runStart = std::chrono::steady_clock::now();
+        while (e.GetTime().time < end) {
+            const auto t0 = std::chrono::steady_clock::now();
+            e.Step(kDt);
+            const auto t1 = std::chrono::steady_clock::now();
+            frames.push_back(std::chrono::duration<double>(t1 - t0).count());
+            if (frames.size() % 600 == 0) peakRoles = std::max(peakRoles, CountRoles(false));
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+    }
+    const int rolesAtEnd = CountRoles(false);
+    const int studentsAtEnd = CountRoles(true);
+    peakRoles = std::max(peakRoles, rolesAtEnd);
+
+    double total = 0;
+    for (double f : frames) total += f;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    auto pct = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
+    const double median = pct(0.5), p99 = pct(0.99), worst = sorted.back();
+    const double simulated = frames.size() * static_cast<double>(kDt);
+    const double speed = simulated / total;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const double peakMiB = ru.ru_maxrss / 1024.0;
+
+    std::printf("\n--- stress campus (QingBei, every building/room/bed built, staff hired) ---\n");
+    std::printf("beds for students          %d\n", beds);
+    std::printf("registered students        %d at start, %d at end\n", studentsAtStart, studentsAtEnd);
+    std::printf("roles                      %d at end, %d peak (sampled every 600 frames)\n", rolesAtEnd,
+                peakRoles);
+    std::printf("load of the stress game    %.2f s wall\n", loadWall);
+    std::printf("frames                     %zu at dt 1/60 s (%.1f game hours, timeScale 1)\n", frames.size(),
+                kHours);
+    std::printf("frame median               %.3f ms\n", median * 1e3);
+    std::printf("frame p99                  %.3f ms  (goal <= 2 ms)\n", p99 * 1e3);
+    std::printf("frame worst                %.3f ms\n", worst * 1e3);
+    std::printf("simulated / wall           %.0fx real time (goal >= 1000x)\n", speed);
+    std::printf("peak RSS                   %.1f MiB\n\n", peakMiB);
+
+    state.counters["beds"] = beds;
+    state.counters["students"] = studentsAtEnd;
+    state.counters["roles"] = rolesAtEnd;
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["p99_ms"] = p99 * 1e3;
+    state.counters["speed_x"] = speed;
+    state.counters["peak_MiB"] = peakMiB;
+
+    game.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StressCampus)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
