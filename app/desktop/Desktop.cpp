@@ -18,6 +18,7 @@
 #include "desktop/Fonts.h"
 #include "desktop/PngWriter.h"
 #include "desktop/Session.h"
+#include "desktop/WidgetView.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "foundation/Global.h"
@@ -115,11 +116,13 @@ void DrawTopBar(const TopBarFigures& f, float width) {
 // the camera's controls listen to the same gestures).
 class PointerInput {
 public:
-    explicit PointerInput(desktop::CampusView& view) : view_(view) {
+    PointerInput(desktop::CampusView& view, desktop::WidgetView& widgets) : view_(view), widgets_(widgets) {
         auto& gestures = TouchInput();
         gestures.tapThreshold = kDragThreshold;
         gestures.wheelStep = kWheelZoomStep - 1;
-        gestures.uiHit = [](engine::Vec2) { return ImGui::GetIO().WantCaptureMouse; };
+        gestures.uiHit = [this](engine::Vec2 p) {
+            return ImGui::GetIO().WantCaptureMouse || widgets_.Hit({p.x, p.y});
+        };
         listener_ = gestures.AddListener([this](const engine::input::Gesture& g) { OnGesture(g); });
     }
     ~PointerInput() {
@@ -130,19 +133,39 @@ public:
     void Handle(const SDL_Event& ev) {
         auto& gestures = TouchInput();
         switch (ev.type) {
+            // The widgets see a press first; one they take never reaches the world (uiHit says so).
             case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT) gestures.PointerDown(At(ev.button.x, ev.button.y));
+                if (ev.button.button == SDL_BUTTON_LEFT) {
+                    engine::Vec2 p = At(ev.button.x, ev.button.y);
+                    widgetPress_ = !ImGui::GetIO().WantCaptureMouse && widgets_.PointerDown({p.x, p.y});
+                    widgetStart_ = p;
+                    widgetDragged_ = false;
+                    gestures.PointerDown(p);
+                }
                 break;
             case SDL_MOUSEMOTION:
+                if (widgetPress_ &&
+                    (At(ev.motion.x, ev.motion.y) - widgetStart_).Length() > kDragThreshold)
+                    widgetDragged_ = true;
                 gestures.PointerMove(At(ev.motion.x, ev.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT) gestures.PointerUp(At(ev.button.x, ev.button.y));
+                if (ev.button.button == SDL_BUTTON_LEFT) {
+                    engine::Vec2 p = At(ev.button.x, ev.button.y);
+                    if (widgetPress_) {
+                        if ((p - widgetStart_).Length() > kDragThreshold) widgetDragged_ = true;
+                        widgets_.PointerUp({p.x, p.y}, widgetDragged_);
+                        widgetPress_ = false;
+                    }
+                    gestures.PointerUp(p);
+                }
                 break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                if (ev.wheel.y != 0) gestures.Wheel(static_cast<float>(ev.wheel.y), At(x, y));
+                if (ev.wheel.y == 0) break;
+                if (!ImGui::GetIO().WantCaptureMouse && widgets_.Wheel(ImVec2(x, y), ev.wheel.y)) break;
+                gestures.Wheel(static_cast<float>(ev.wheel.y), At(x, y));
                 break;
             }
             case SDL_MULTIGESTURE:  // touchpad pinch: dDist is the change of spread, in normalised units
@@ -187,6 +210,10 @@ private:
     }
 
     desktop::CampusView& view_;
+    desktop::WidgetView& widgets_;
+    bool widgetPress_ = false;  // the widgets took the press that is down
+    bool widgetDragged_ = false;
+    engine::Vec2 widgetStart_;
     engine::input::Gestures::ListenerId listener_ = 0;
 };
 
@@ -215,7 +242,7 @@ void UseCamera(desktop::CampusView& view, engine::Engine& engine, ImVec2 size) {
     view.View().camera = cam;
 }
 
-void RenderFrame(Window& w, desktop::CampusView& view, engine::Engine& engine) {
+void RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widgets, engine::Engine& engine) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -226,6 +253,7 @@ void RenderFrame(Window& w, desktop::CampusView& view, engine::Engine& engine) {
     SDL_RenderClear(w.renderer);
     // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
     view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
+    widgets.Draw(ImGui::GetBackgroundDrawList(), size);
     DrawTopBar(ReadFigures(engine), size.x);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -294,15 +322,19 @@ int RunDesktop(const DesktopOptions& options) {
     desktop::Session session(options.assetsRoot, options.dataDir, options.seed, options.speed);
     auto& engine = session.GetGame().Engine();
     // Ranges must stay alive until the atlas is built (the first frame).
-    ImVector<ImWchar> ranges = desktop::GlyphRangesFor(desktop::GameTexts(
+    std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, "交互区域", "0123456789:/-"}));
+        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, "交互区域", "0123456789:/-"});
+    // The widget templates' texts as well.
+    for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
+    ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);
     desktop::LoadLabelFont(ranges, kFontSize);
 
     if (!session.Load()) return 1;
     if (options.hours > 0) session.RunHours(options.hours);
 
     desktop::CampusView view(engine);
+    desktop::WidgetView widgets(engine);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
     view.FitCampus({0, kBarHeight}, {static_cast<float>(ww), static_cast<float>(wh)});
@@ -312,7 +344,7 @@ int RunDesktop(const DesktopOptions& options) {
         for (int i = 0; i < 2; ++i) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
-            RenderFrame(w, view, engine);
+            RenderFrame(w, view, widgets, engine);
             if (i == 0) {
                 SDL_RenderPresent(w.renderer);
                 continue;
@@ -337,11 +369,11 @@ int RunDesktop(const DesktopOptions& options) {
         return 0;
     }
 
-    PointerInput input(view);
+    PointerInput input(view, widgets);
     if (options.benchFrames > 0) {
         std::vector<double> frame, step;
         frame.reserve(static_cast<size_t>(options.benchFrames));
-        RenderFrame(w, view, engine);  // the font upload is not a frame of play
+        RenderFrame(w, view, widgets, engine);  // the font upload is not a frame of play
         SDL_RenderPresent(w.renderer);
         for (int i = 0; i < options.benchFrames; ++i) {
             auto t0 = Clock::now();
@@ -349,7 +381,7 @@ int RunDesktop(const DesktopOptions& options) {
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
             session.Advance(desktop::Session::kFixedDt);
             auto t1 = Clock::now();
-            RenderFrame(w, view, engine);
+            RenderFrame(w, view, widgets, engine);
             SDL_RenderPresent(w.renderer);
             auto t2 = Clock::now();
             frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
@@ -381,7 +413,7 @@ int RunDesktop(const DesktopOptions& options) {
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        RenderFrame(w, view, engine);
+        RenderFrame(w, view, widgets, engine);
         SDL_RenderPresent(w.renderer);
         // The software renderer has no vsync: keep to about 60 frames a second rather than spin.
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
