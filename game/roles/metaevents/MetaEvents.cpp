@@ -75,16 +75,21 @@ void MetaEvent::OnEnter() {
     RunStep(0);
 }
 
-void MetaEvent::OnUpdate() {
+bool MetaEvent::HandOverIfDue() {
     if (RunState != MetaEventState::Running) {
         if (_isPreParingToNext) HandOver();
-        return;
+        return true;
     }
     if (isCanStop && _isPreParingToNext) {
         OnExit();
         HandOver();
-        return;
+        return true;
     }
+    return false;
+}
+
+void MetaEvent::OnUpdate() {
+    if (HandOverIfDue()) return;
     const bool arrived = !_isNeedReachTarget || _isReachTarget;
     if (_isRepeat) {
         if (arrived) RunStep(_step);
@@ -373,15 +378,7 @@ void IdleWalk::OnEnter() {
 }
 
 void IdleWalk::OnUpdate() {
-    if (RunState != MetaEventState::Running) {
-        if (_isPreParingToNext) HandOver();
-        return;
-    }
-    if (isCanStop && _isPreParingToNext) {
-        OnExit();
-        HandOver();
-        return;
-    }
+    if (HandOverIfDue()) return;
     const float dt = Dt(_role);
     if (_isWaiting) {
         _standTimer += dt;

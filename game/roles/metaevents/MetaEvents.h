@@ -68,6 +68,8 @@ protected:
     // Runs step `step` when it exists (false otherwise).
     bool RunStep(int step);
     void HandOver();
+    // An ended event hands over to the next one; a stoppable one asked to go ends first. True when it did.
+    bool HandOverIfDue();
     // Walking steps: body to Walk, a prepared path (or a destination to search to), arrival needed.
     // A path that failed is replaced by a straight line to `goal`; without a goal the walk counts as
     // arrived. With `destinationIsEnd` the path's end becomes the destination (the role's own arrival
