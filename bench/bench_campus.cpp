@@ -19,7 +19,7 @@
 #include "engine/core/Log.h"
 #include "foundation/Game.h"
 #include "foundation/Global.h"
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 #include "roles/Spawner.h"
 #include "roles/Student.h"
 #include "roles/WorkManager.h"

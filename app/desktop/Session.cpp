@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 #include "roles/Spawner.h"
 
 namespace desktop {

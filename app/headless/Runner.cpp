@@ -13,7 +13,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/Game.h"
 #include "foundation/Global.h"
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 #include "roles/RoleCensus.h"
 #include "roles/Spawner.h"
 #include "state/GameDataManager.h"

@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsBehaviourTypeEnum.h"
 #include "engine/core/Math.h"
 #include "foundation/Constant.h"
 #include "foundation/FEvent.h"
-#include "presentation/CameraFocusPos.h"
-#include "ui/LeftUIName.h"
 
 namespace engine {
 class Node;
@@ -22,6 +19,10 @@ struct CardConfig;
 struct CardItemStruct;
 struct DialogInfoDomain;
 class ObjUIParameter;
+// Event arguments owned by the subsystems that raise them (whole types: their underlying type is int).
+enum class AdsBehaviourTypeEnum;
+enum class CameraFocusPos;
+enum class LeftUIName;
 
 struct EventManager {
     using BuildingID = Constant::BuildingID;

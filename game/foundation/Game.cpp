@@ -4,8 +4,6 @@
 
 #include <stdexcept>
 
-#include "foundation/Registration.h"
-
 namespace {
 Game* g_current = nullptr;
 }

@@ -9,6 +9,14 @@
 #include "engine/Engine.h"
 #include "engine/core/Statics.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
+// Every component type that scene and prefab files may name; defined by the start-up layer, which
+// knows every subsystem.
+void RegisterGameComponents(engine::ComponentRegistry& registry);
+
 struct GameOptions {
     std::filesystem::path assetsRoot;       // empty: the assets found beside the program or in the source tree
     std::string databasePath = ":memory:";  // the save store and settings

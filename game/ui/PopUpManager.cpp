@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "foundation/ChangeScene.h"
+#include "startup/ChangeScene.h"
 #include "foundation/EventManager.h"
 #include "ui/UIConst.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "state/GameDataManager.h"
+#include "ui/LeftUIName.h"
 #include "world/SceneFields.h"
 #include "world/WorldHooks.h"
 

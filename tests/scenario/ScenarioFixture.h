@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "foundation/Game.h"
 #include "foundation/Global.h"
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 #include "roles/Spawner.h"
 #include "roles/Student.h"
 #include "roles/WorkManager.h"

@@ -5,10 +5,10 @@
 
 #include "config/GameConfigManager.h"
 #include "engine/ui/Widgets.h"
-#include "foundation/ChangeScene.h"
+#include "startup/ChangeScene.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
 #include "ui/PopUpManager.h"

@@ -1,4 +1,4 @@
-#include "foundation/LoadingTips.h"
+#include "startup/LoadingTips.h"
 
 #include <nlohmann/json.hpp>
 

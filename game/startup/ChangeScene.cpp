@@ -1,4 +1,4 @@
-#include "foundation/ChangeScene.h"
+#include "startup/ChangeScene.h"
 
 #include <nlohmann/json.hpp>
 

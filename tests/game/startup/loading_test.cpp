@@ -2,9 +2,9 @@
 
 #include "config/GameConfigManager.h"
 #include "engine/store/Settings.h"
-#include "foundation/ChangeScene.h"
+#include "startup/ChangeScene.h"
 #include "foundation/Global.h"
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
 #include "roles/Spawner.h"

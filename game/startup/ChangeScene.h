@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "foundation/Constant.h"
-#include "foundation/LoadingTips.h"
+#include "startup/LoadingTips.h"
 
 class ChangeScene : public LoadingTips {
     ENGINE_COMPONENT(ChangeScene)

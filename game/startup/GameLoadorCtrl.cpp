@@ -1,10 +1,10 @@
-#include "foundation/GameLoadorCtrl.h"
+#include "startup/GameLoadorCtrl.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
-#include "foundation/LoadingTips.h"
+#include "startup/LoadingTips.h"
 
 namespace Constant::UI {
 

@@ -1,4 +1,4 @@
-#include "foundation/LoadCtrl.h"
+#include "startup/LoadCtrl.h"
 
 #include <nlohmann/json.hpp>
 

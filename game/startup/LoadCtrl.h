@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "foundation/LoadingTips.h"
+#include "startup/LoadingTips.h"
 
 class LoadCtrl : public LoadingTips {
     ENGINE_COMPONENT(LoadCtrl)
