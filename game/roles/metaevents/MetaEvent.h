@@ -1,0 +1,101 @@
+#pragma once
+// The base of the meta events, the atomic behaviours a routine strings together. Each is a small step
+// machine; a walking step moves on when the role arrives, a lasting step when the routine completes it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavPath.h"
+
+namespace RE {
+class RoleEvent;
+}
+namespace Objects {
+namespace Roles {
+class Role;
+}  // namespace Roles
+struct QueuePoint;
+}  // namespace Objects
+
+namespace RE::MetaEvents {
+
+enum class MetaEventState : int { NoInit = 0, Running = 1, Ended = 2 };
+
+class MetaEvent {
+public:
+    explicit MetaEvent(Objects::Roles::Role* role, bool islasting = true)
+        : _isLasting(islasting), _role(role) {}
+    virtual ~MetaEvent() = default;
+    MetaEvent(const MetaEvent&) = delete;
+    MetaEvent& operator=(const MetaEvent&) = delete;
+
+    bool IsFailed = false;
+    // The role performs the action at an item: the routine tests its end condition and may not be
+    // changed meanwhile.
+    bool IsActing = false;
+    MetaEventState RunState = MetaEventState::NoInit;
+    // May be interrupted now.
+    bool isCanStop = false;
+
+    virtual void OnEnter();
+    virtual void OnUpdate();
+    virtual void OnExit();
+    virtual void OnTargetReached() { _isReachTarget = true; }
+    virtual void NextStep();
+
+    // Hands over to `metaEvent` (numbered `meName` in `curRE`): at once when forced or when this one is
+    // not running (true), otherwise as soon as this one may stop (false).
+    bool RunNextEvent(MetaEvent* metaEvent, RE::RoleEvent* curRE, int meName, bool isForce);
+    void SetStepCompleted() { _isStepCompleted = true; }
+    void SetActionLasting(bool lasting) { _isLasting = lasting; }
+
+    int CurrentStep() const { return _step; }
+    bool IsLasting() const { return _isLasting; }
+    bool IsStepCompleted() const { return _isStepCompleted; }
+    bool IsPreparingToNext() const { return _isPreParingToNext; }
+    Objects::Roles::Role* GetRole() const { return _role; }
+    // Name of the kind, for logs and state dumps.
+    virtual const char* KindName() const = 0;
+
+protected:
+    // Runs step `step` when it exists (false otherwise).
+    bool RunStep(int step);
+    void HandOver();
+    // An ended event hands over to the next one; a stoppable one asked to go ends first. True when it did.
+    bool HandOverIfDue();
+    // Walking steps: body to Walk, a prepared path (or a destination to search to), arrival needed.
+    // A path that failed is replaced by a straight line to `goal`; without a goal the walk counts as
+    // arrived. With `destinationIsEnd` the path's end becomes the destination (the role's own arrival
+    // check), otherwise the destination is cleared and the agent's end-of-path report counts.
+    void WalkAlong(const engine::nav::NavPath& path, std::optional<engine::Vec3> goal, bool destinationIsEnd);
+    void WalkTo(engine::Vec3 destination);
+    // Moves the role towards a queue slot: walk when the slot is more than 1 unit from the agent's
+    // destination, else stand and turn to the slot's direction when more than 5 degrees off. True
+    // when the role stands at its slot facing the right way.
+    bool MoveToQueueSlot(const Objects::QueuePoint& slot);
+    // Places the role at the walkable point nearest `pos`, with the switch particle when in view and
+    // more than 1 unit away.
+    void PlaceNearWalkable(engine::Vec3 pos);
+    void SetAvoidance(bool enabled);
+    void SetAvoidanceLayer(uint32_t bits);
+    void SetConstrain(bool on);
+    // A repeating step is done: the runner moves on next frame.
+    void EndRepeatingStep();
+
+    bool _isPreParingToNext = false;
+    MetaEvent* _nextEvent = nullptr;
+    RE::RoleEvent* _re = nullptr;
+    int _nextMeName = 0;
+    bool _isStepCompleted = false;
+    bool _isNeedReachTarget = false;
+    bool _isReachTarget = false;
+    bool _isRepeat = false;
+    bool _isLasting = true;
+    int _step = 0;
+    std::map<int, std::function<void()>> _stepActions;
+    Objects::Roles::Role* _role = nullptr;
+};
+
+}  // namespace RE::MetaEvents
