@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     app.add_option("--dump-state", dump, "Write the live state as JSON to this file at the end (headless)");
     app.add_option("--speed", opts.speed, "Time scale of the game")->check(CLI::PositiveNumber);
     app.add_option("--assets", assets, "Folder of the game's assets (default: found beside the program)");
+    std::string actionsFile;
+    app.add_option("--actions", actionsFile,
+                   "Run the player actions of this JSON file at their game hours (headless); one line per entry");
     std::string screenshot;
     int benchFrames = 0;
     app.add_option("--screenshot", screenshot, "Run --hours game hours fast, draw one frame to this PNG, exit");
@@ -62,6 +65,20 @@ int main(int argc, char** argv) {
     opts.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     opts.assetsRoot = assets.empty() ? Game::FindAssets(argv[0]) : std::filesystem::path(assets);
     if (!dump.empty()) opts.dumpState = dump;
+    if (!actionsFile.empty()) {
+#ifdef CAMPUS_DESKTOP
+        if (!headless) {
+            std::cerr << "campus: --actions runs headless; add --headless\n";
+            return kExitUsage;
+        }
+#endif
+        try {
+            opts.actions = Actions::ReadActionFile(actionsFile);
+        } catch (const Actions::ActionFileError& e) {
+            std::cerr << "campus: bad action file: " << e.what() << "\n";
+            return kExitUsage;
+        }
+    }
     if (validate) {
         try {
             GameOptions go;

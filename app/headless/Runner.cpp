@@ -9,6 +9,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "cards/CardSystem.h"
+#include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Game.h"
@@ -55,6 +57,40 @@ std::string DayLine(int day) {
                        c.staffOnDuty);
 }
 
+// The owned cards in table order, with level, shards and the shards the level needs.
+nlohmann::json DumpCards() {
+    auto& saved = GameDataManager::instance().GetData().CardSaveDic;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : Ondo::Data::GameConfigManager::instance().m_cardConfig) {
+        auto it = saved.find(row.id);
+        if (it == saved.end()) continue;
+        list.push_back({{"id", row.id},
+                        {"name", row.name},
+                        {"rarity", row.type},
+                        {"level", it->second.curLv},
+                        {"shards", it->second.curChip},
+                        {"shardsToNextLevel", CardSystem::GetCurLvTotalChip(it->second.curLv, row.chipFactor)}});
+    }
+    return list;
+}
+
+nlohmann::json DumpBoxes() {
+    CardSystem::EnsureBoxRecords();
+    auto& boxes = GameDataManager::instance().GetData().CardBoxSaveDic;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : Ondo::Data::GameConfigManager::instance().m_cardBoxConfig) {
+        const auto& b = boxes[row.id];
+        nlohmann::json j = {{"id", row.id},
+                            {"name", row.name},
+                            {"curAdCount", b.curAdCount},
+                            {"curTimer", b.curTimer},
+                            {"curTimerIndex", b.curTimerIndex}};
+        if (row.id == CardSystem::FREE_BOX_ID) j["countdown"] = CardSystem::FreeBoxCanGet(true);
+        list.push_back(j);
+    }
+    return list;
+}
+
 nlohmann::json DumpState(Game& game, int day) {
     auto& engine = game.Engine();
     auto& data = GameDataManager::instance();
@@ -64,6 +100,8 @@ nlohmann::json DumpState(Game& game, int day) {
     j["money"] = data.GetMoney();
     j["diamonds"] = data.GetDiamond();
     j["roles"] = DumpRoles();
+    j["cards"] = DumpCards();
+    j["boxes"] = DumpBoxes();
     j["save"] = nlohmann::json::parse(SaveDataToJson(data.GetData()).dump());
     j["curMapID"] = static_cast<int>(Global::curMapID());
     j["frames"] = engine.GetTime().frameCount;
@@ -108,10 +146,23 @@ int RunHeadless(const RunnerOptions& options) {
         events.OnStudentTuiXue.Subscribe(FHandler<>::Make(&tally, "t", [&] { ++tally.dropOuts; }));
 
     const double start = engine.GetTime().time;
-    const double end = start + options.hours * kSecondsPerHour;
+    double hours = options.hours;
+    if (!options.actions.empty()) hours = std::max(hours, options.actions.back().at + 1.0 / kSecondsPerHour);
+    const double end = start + hours * kSecondsPerHour;
+    size_t nextAction = 0;
+    auto runDue = [&] {
+        for (; nextAction < options.actions.size(); ++nextAction) {
+            const auto& a = options.actions[nextAction];
+            if (engine.GetTime().time - start < a.at * kSecondsPerHour) break;
+            std::cout << fmt::format("at {:g} h ({}): {}: {}\n", a.at, Clock(), Actions::Describe(a),
+                                     Actions::RunEntry(a));
+        }
+    };
+    runDue();
     int day = 1;
     while (engine.GetTime().time < end) {
         engine.Step(kFixedDt);
+        runDue();
         tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());
         if (engine.GetTime().time - start >= day * kSecondsPerDay) {
             std::cout << DayLine(day) << "\n";
@@ -125,10 +176,10 @@ int RunHeadless(const RunnerOptions& options) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const auto c = RoleCensus::Take();
     std::cout << fmt::format(
-        "summary: campus {}, {} game hours ({} days) in {:.1f} s wall, {} frames; money {:.0f} -> {:.0f} "
+        "summary: campus {}, {:g} game hours ({} days) in {:.1f} s wall, {} frames; money {:.0f} -> {:.0f} "
         "(lowest {:.0f}); diamonds {}; students {}/{} registered, {} applicants; {} registrations, {} "
         "graduations, {} drop-outs; staff on duty {} of {}\n",
-        static_cast<int>(Global::curMapID()), options.hours, day - 1, wall, engine.GetTime().frameCount,
+        static_cast<int>(Global::curMapID()), hours, day - 1, wall, engine.GetTime().frameCount,
         startMoney, data.GetMoney(), tally.lowestMoney, data.GetDiamond(), c.registered, c.beds, c.applicants,
         tally.registrations, tally.graduations, tally.dropOuts, c.staffOnDuty, c.staff);
     if (options.dumpState) {

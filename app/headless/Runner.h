@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "actions/ActionFile.h"
 
 struct RunnerOptions {
     std::filesystem::path assetsRoot;
@@ -11,6 +14,9 @@ struct RunnerOptions {
     uint64_t seed = 1;
     double speed = 1;  // time scale
     std::optional<std::filesystem::path> dumpState;
+    // Player actions run at their hours; the run lasts at least until the last one (and a second more,
+    // for answers such as a watched advert).
+    std::vector<Actions::FileEntry> actions;
 };
 
 // Returns the process exit code. Content errors propagate as engine::ContentError.

@@ -240,6 +240,9 @@ public:
     static constexpr int SPECIAL_INTERVAL = 60;
     static constexpr int MAX_OFFLINETIME = 3600;
     static constexpr float CAMERA_POSITION_Y = 100.f;
+    // Lowest cost multiplier the cost cards can reach: several strong cards would otherwise make
+    // building free or pay the player.
+    static constexpr float CARD_MIN_COST_FACTOR = 0.1f;
 
     // Run-time settings, one set per game context.
     GAME_STATIC(bool, DEBUG, false)

@@ -150,6 +150,8 @@ struct SaveData {
     std::string lastOpenCardDate;               // short date text
     std::string lastLoginDate;                  // short date text
     int loginDays = 0;
+    // The latest server time the game has seen (ms since 1970 UTC): the clock never answers earlier.
+    int64_t lastServerTime = 0;
 
     void CheckProperty(const SaveData& init);
 
@@ -159,7 +161,7 @@ struct SaveData {
             v("offLineHour", offLineHour), v("guideStepId", guideStepId), v("maps", maps),
             v("CardSaveDic", CardSaveDic), v("CardBoxSaveDic", CardBoxSaveDic),
             v("lastOpenCardDate", lastOpenCardDate), v("lastLoginDate", lastLoginDate),
-            v("loginDays", loginDays);
+            v("loginDays", loginDays), v("lastServerTime", lastServerTime);
     }
     friend bool operator==(const SaveData&, const SaveData&) = default;
 };

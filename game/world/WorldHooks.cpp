@@ -1,6 +1,7 @@
 #include "world/WorldHooks.h"
 
 #include "guide/GuideManager.h"
+#include "net/NetworkManager.h"
 #include "time/TimeManager.h"
 #include "ui/PopUpManager.h"
 
@@ -14,7 +15,9 @@ void EnsureUIManagers() {
 }
 
 void PostGame(bool, bool) {}
-void GetServerTime() {}
+void GetServerTime() {
+    Managers::NetworkManager::GetInstance()->GetServerTime(nullptr);
+}
 
 void ResetTask() {}
 void UpdateBuildBuildingTask() {}

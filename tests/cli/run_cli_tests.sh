@@ -43,4 +43,20 @@ grep -q "cardConfig.json" "$work/err" || { echo "FAIL: the error does not name t
 expect 0 "headless start" "$campus" --headless --data-dir "$work/data2"
 grep -q "loading OnProgress End" "$work/err" || { echo "FAIL: the loading sequence did not end"; fail=1; }
 
+# Player actions from a file, on a fresh save.
+cat >"$work/plan.json" <<'PLAN'
+[{"at": 0, "action": "BuildRoom", "building": 2, "index": 0, "room": 1},
+ {"at": 0, "action": "BuildRoom", "building": 2, "index": 0, "room": 1},
+ {"at": 0.5, "action": "LevelUpItem", "building": 2, "index": 0, "room": 0, "item": 2},
+ {"at": 1, "action": "OpenBox", "box": 1, "pay": "diamonds"}]
+PLAN
+expect 0 "headless --actions" "$campus" --headless --data-dir "$work/data3" --actions "$work/plan.json" \
+    --dump-state "$work/state.json"
+[ "$(grep -c ': done' "$work/out")" -eq 3 ] || { echo "FAIL: --actions did not do three entries"; fail=1; }
+grep -q "refused: built" "$work/out" || { echo "FAIL: --actions did not refuse the second build"; fail=1; }
+grep -q '"shardsToNextLevel"' "$work/state.json" || { echo "FAIL: --dump-state lacks the cards"; fail=1; }
+echo '[{"at": 1, "action": "BuildRoom", "building": 2, "index": 0}]' >"$work/bad.json"
+expect 3 "--actions with a broken entry" "$campus" --headless --data-dir "$work/data4" --actions "$work/bad.json"
+grep -q 'entry 0, key "room"' "$work/err" || { echo "FAIL: the error does not name the entry and key"; fail=1; }
+
 exit $fail

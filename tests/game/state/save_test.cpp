@@ -87,7 +87,8 @@ TEST_F(SaveTest, DocumentUsesTheFieldNamesAsKeys) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(keys(doc), (V{"CardBoxSaveDic", "CardSaveDic", "diamond", "guideStepId", "lastLoginDate",
-                            "lastOpenCardDate", "loginDays", "maps", "money", "offLineHour", "offLineTime"}));
+                            "lastOpenCardDate", "lastServerTime", "loginDays", "maps", "money", "offLineHour",
+                            "offLineTime"}));
     const json& map = doc["maps"][0];
     EXPECT_EQ(keys(map), (V{"buildings", "doubleIncomeAdTimes", "doubleIncomeDate", "doubleIncomeTime",
                             "graduationNum", "id", "isUnLocked", "money", "offLineHour", "offLineSecond",

@@ -241,11 +241,13 @@ inline std::string ModelPrefab(float sizeZ) {
 
 class Assets {
 public:
-    Assets() {
+    // `tables` replaces fixture tables by name ("cardConfig" -> its JSON text).
+    explicit Assets(const std::map<std::string, std::string>& tables = {}) {
         std::filesystem::copy(
             CAMPUS_SOURCE_ASSETS, dir_.Path() / "assets",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         for (const auto& [name, text] : Tables()) dir_.Write("assets/Config/" + name + ".json", text);
+        for (const auto& [name, text] : tables) dir_.Write("assets/Config/" + name + ".json", text);
         dir_.Write("assets/Config/initSaveConfig.json", InitSave().dump());
         dir_.Write("assets/Prefabs/Items/1001/Chuang_2.json", ModelPrefab(2));
         dir_.Write("assets/Prefabs/Items/1010/KeZhuo_CG_2.json", ModelPrefab(1));
@@ -285,7 +287,7 @@ private:
 
 class WorldTest : public ::testing::Test {
 protected:
-    WorldTest() {
+    explicit WorldTest(const std::map<std::string, std::string>& tables = {}) : assets_(tables) {
         GameOptions options;
         options.assetsRoot = assets_.Root();
         game_ = std::make_unique<Game>(options);
