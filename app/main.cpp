@@ -49,6 +49,14 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "Run --hours game hours fast, draw one frame to this PNG, exit");
     app.add_option("--bench-frames", benchFrames, "Draw this many frames, print the median and 99th-percentile frame time")
         ->check(CLI::PositiveNumber);
+    bool built = false;
+    int crowd = 0;
+    app.add_flag("--built", built, "Build everything on the campus first, on a save kept in memory (window only)");
+    app.add_option("--crowd", crowd, "Add this many walking figures to the drawing, for measuring (window only)")
+        ->check(CLI::NonNegativeNumber);
+    float zoom = 0;
+    app.add_option("--zoom", zoom, "Start with this view size (half the view height in metres, window only)")
+        ->check(CLI::PositiveNumber);
     app.set_version_flag("--version", CAMPUS_VERSION);
 
     try {
@@ -116,6 +124,9 @@ int main(int argc, char** argv) {
             d.hours = opts.hours;
             if (!screenshot.empty()) d.screenshot = screenshot;
             d.benchFrames = benchFrames;
+            d.builtCampus = built;
+            d.crowd = crowd;
+            d.zoom = zoom;
             return RunDesktop(d);
         }
 #endif

@@ -23,6 +23,7 @@
 #include "roles/Spawner.h"
 #include "roles/Student.h"
 #include "roles/WorkManager.h"
+#include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "world/GameManager.h"
 #include "world/Item.h"
@@ -57,28 +58,7 @@ bool Load(engine::Engine& e) {
         kDt, 600);
 }
 
-// Every building (all dormitories), every room, every item at level 1 or more, every post filled.
-void BuildCampus() {
-    auto& data = GameDataManager::instance();
-    for (auto& b : data.GetMapData().buildings) {
-        b.isBuilt = 1;
-        for (auto& r : b.rooms) {
-            r.isBuilt = 1;
-            for (auto& i : r.items) i.Lv = std::max(i.Lv, 1);
-        }
-    }
-    Data::WorkManager::CheckWorker();
-    for (const auto& row : Ondo::Data::GameConfigManager::instance().m_roleConfig) {
-        if (!row.isNeedZhaoMu) continue;
-        for (auto* b : Data::WorkManager::BuildingsOfFirstKind(row.targetBuildIds)) {
-            Ondo::Data::RoleConfig copy = row;
-            const int posts = Data::WorkManager::workerPosNumInBuidling(*b, copy);
-            for (int i = 0; i < posts; ++i) b->workers.push_back(row.id);
-        }
-    }
-    data.AddMoney(50000);
-    data.SaveGame();
-}
+void BuildCampus() { Ondo::Data::BuildWholeCampus(); }
 
 int CountRoles(bool registeredStudentsOnly) {
     int n = 0;

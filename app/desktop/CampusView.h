@@ -1,14 +1,22 @@
 #pragma once
-// Draws the live campus in 2.5D: an orthographic camera tilted down onto the ground plane y = 0, every
-// shape an axis-aligned box (top and front face) or a figure, painted back to front.
+// Draws the live campus in 2.5D: an isometric view of the ground plane through the scene's main
+// camera. Floors, walls, doors and items are painted once into a cached texture (again only when the
+// view or the world changes); each frame blits it, then the figures back to front, each followed by
+// the static pieces standing in front of it, clipped to the figure. Picking goes through the same
+// projection.
 #include <SDL.h>
 #include <imgui.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
+#include "presentation/ArtCatalog.h"
+#include "presentation/CampusLook.h"
+#include "presentation/ViewProjection.h"
 
 namespace engine {
 class Camera;
@@ -16,17 +24,25 @@ class Engine;
 class Node;
 }  // namespace engine
 
+namespace Objects {
+class Building;
+class Room;
+class Item;
+}  // namespace Objects
+
 namespace desktop {
 
-// World <-> screen for the tilted orthographic view: the scene's main camera when there is one, else
-// a view of our own looking along +z, tilted down by `pitchDegrees`, that the pointer pans and zooms.
+class ArtCache;
+
+// World <-> screen: the scene's main camera when there is one, else an isometric view of our own
+// centred on a ground point, that the pointer pans and zooms.
 struct GroundView {
     const engine::Camera* camera = nullptr;
     float centerX = 0, centerZ = 20;  // ground point under the screen centre
     float pixelsPerUnit = 8;
-    float pitchDegrees = 50;
     ImVec2 screenCenter{640, 360};
 
+    presentation::ViewProjection Projection() const;
     ImVec2 ToScreen(engine::Vec3 p) const;
     // Distance from the viewer along the view direction (larger is farther).
     float Depth(engine::Vec3 p) const;
@@ -41,43 +57,123 @@ struct GroundView {
 class CampusView {
 public:
     explicit CampusView(engine::Engine& engine);
+    ~CampusView();
 
     GroundView& View() { return view_; }
-    // Fits the view onto the campus's plots inside the screen rectangle [min, max].
+    // Fits our own view onto the campus's plots inside the screen rectangle [min, max].
     void FitCampus(ImVec2 min, ImVec2 max);
-    // Gathers the shapes from the live tree and paints them: boxes and figures straight into the
-    // renderer (solid fills, far cheaper than textured triangles on the software renderer), markers and
-    // labels into `overlay`, which is drawn after.
+    // Paints the campus into the renderer and its labels and markers into `overlay`, drawn after.
     void Draw(SDL_Renderer* renderer, ImDrawList* overlay);
-    // A click at a screen point: a role, else a room, else a building's plot. Returns what was hit
-    // for the log ("" for nothing).
+    // A click at a screen point: a role, else an item's room, a room, else a building's plot.
+    // Returns what was hit for the log ("" for nothing).
     std::string Tap(ImVec2 screen);
-    size_t ShapeCount() const { return shapes_.size(); }
+    size_t ShapeCount() const { return pieces_.size() + figures_.size(); }
+    // Extra walking figures for measuring the drawing (not roles: they take part in nothing).
+    void AddCrowd(int count, uint64_t seed);
+    // How often the cached static layer was painted (for the benchmark's report).
+    int StaticRepaints() const { return repaints_; }
 
 private:
-    enum class Kind { Ground, Plot, Floor, Wall, Door, Item, Box, Role, Marker };
-    struct Shape {
+    enum class Kind { Grass, Path, Plot, Foundation, Floor, Wall, Door, Item, Ghost, Post };
+    struct Piece {
         Kind kind;
-        engine::Vec3 min, max;  // world box (a role: its feet at min, height in max.y)
-        ImU32 color;
-        int layer;  // flat things first, then everything standing, back to front
-        std::string label;
+        engine::Vec3 min, max;
+        int quarter = 0;  // an item's quarter turns
+        std::string picture;
+        int level = 0;
+        uint32_t color = 0;  // 0xRRGGBB
+        int floorStyle = 0;
+        std::string label;  // a plot's name and price
+        presentation::Footprint foot;
+        float key = 0;     // back to front: larger first
+        SDL_Rect rect{};   // on screen, at the current view
+        engine::Ref<engine::Node> node;
+        int order = 0;     // position in the painted order
+    };
+    struct Figure {
+        engine::Vec3 pos;
+        engine::Vec3 forward;
+        int roleId = 0;
+        bool girl = false;
+        presentation::Pose pose = presentation::Pose::Stand;
+        float speed = 0;
+        std::string carry;
         engine::Node* node = nullptr;
-        float depth = 0;
+        SDL_Rect rect{};
+        float key = 0;
+    };
+    struct Label {
+        std::string text;
+        engine::Vec3 at;
+        int rank;  // 0 building names (seen from far), 1 room names, 2 item levels
+    };
+    struct Walker {
+        engine::Vec3 pos, dir;
+        float left = 0;
+        int roleId = 1;
+        bool girl = false;
     };
 
+    void LoadTables();
+    void EnsureArt(SDL_Renderer* renderer);
     void Gather();
-    void GatherNode(engine::Node* node, int itemLevel, int itemId, bool underRoom);
-    void AddBox(Kind kind, engine::Node* node, ImU32 color, std::string label = {});
-    void AddRoomShell(engine::Node* env, bool built);
-    void Paint(SDL_Renderer* r, ImDrawList* overlay, const Shape& s) const;
-    const std::string& BuildingName(int id);
+    void GatherNode(engine::Node* node);
+    void AddBuilding(engine::Node* node, Objects::Building& b);
+    void AddRoom(engine::Node* node, Objects::Room& room);
+    void AddItem(engine::Node* node, Objects::Item& item, bool roomBuilt);
+    void AddPiece(Piece p);
+    uint64_t WorldSignature() const;
+    void Place();  // screen rects and the painted order at the current view
+    void PaintStatic(SDL_Renderer* r);
+    void PaintPiece(SDL_Renderer* r, const Piece& p);
+    void PaintItem(SDL_Renderer* r, const Piece& p);
+    void GatherFigures();
+    void PaintFigure(SDL_Renderer* r, const Figure& f);
+    void PaintOverlay(ImDrawList* overlay);
+    const std::string& Name(const std::map<int, std::string>& names, int id) const;
+    float ZoomStep() const;
 
     engine::Engine& engine_;
     GroundView view_;
-    std::vector<Shape> shapes_;
+    presentation::ViewProjection proj_;
+    presentation::Light light_;
+    std::unique_ptr<ArtCache> art_;
+    presentation::ArtCatalog catalog_;
+    bool catalogLoaded_ = false;
+    SDL_Renderer* renderer_ = nullptr;
+
+    std::vector<Piece> pieces_;
+    std::vector<Figure> figures_;
+    std::vector<Label> labels_;
+    std::vector<engine::Ref<engine::Node>> tips_;
+    std::vector<engine::Ref<engine::Node>> plusMarks_;
+    struct Watched {
+        engine::Ref<Objects::Building> building;
+        engine::Ref<Objects::Room> room;
+        engine::Ref<Objects::Item> item;
+        engine::Ref<engine::Node> door;
+    };
+    std::vector<Watched> watched_;
+    std::vector<Walker> crowd_;
+    uint64_t signature_ = 0;
+    bool gathered_ = false;
+
+    // The cached static layer and what it was painted for.
+    SDL_Texture* layer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    presentation::ViewProjection layerProj_;
+    presentation::Light layerLight_;
+    uint64_t layerSignature_ = 0;
+    bool layerValid_ = false;
+    int repaints_ = 0;
+
+    // Screen cells of 64 pixels -> the standing pieces over them, for the figures' occluders.
+    std::vector<std::vector<int>> cells_;
+    int cellsW_ = 0, cellsH_ = 0;
+
     std::map<int, std::string> buildingNames_, roomNames_;
-    bool namesLoaded_ = false;
+    std::map<int, float> buildingCost_, roomCost_;
+    int mapId_ = 1;
 };
 
 // World box of a node's mesh (rotation and scale applied), false when the node has no mesh.

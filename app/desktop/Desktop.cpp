@@ -22,7 +22,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "foundation/Global.h"
+#include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
+#include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
 #include "time/TimeManager.h"
@@ -319,7 +321,9 @@ int RunDesktop(const DesktopOptions& options) {
     ImGui_ImplSDL2_InitForSDLRenderer(w.window);
     ImGui_ImplSDLRenderer_Init(w.renderer);
 
-    desktop::Session session(options.assetsRoot, options.dataDir, options.seed, options.speed);
+    desktop::Session session(options.assetsRoot, options.builtCampus ? std::filesystem::path{} : options.dataDir,
+                             options.seed, options.speed);
+    if (options.builtCampus) Ondo::Data::BuildWholeCampus();
     auto& engine = session.GetGame().Engine();
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
@@ -338,6 +342,9 @@ int RunDesktop(const DesktopOptions& options) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
     view.FitCampus({0, kBarHeight}, {static_cast<float>(ww), static_cast<float>(wh)});
+    if (options.crowd > 0) view.AddCrowd(options.crowd, options.seed);
+    if (options.zoom > 0)
+        if (auto* ctrl = CameraCtrl::GetInstance(); ctrl && ctrl->Pinch()) ctrl->Pinch()->SetZoom(options.zoom);
 
     if (options.screenshot) {
         // The first frame builds the font texture; the second is the one kept.
@@ -389,8 +396,8 @@ int RunDesktop(const DesktopOptions& options) {
         }
         int pw = 0, ph = 0;
         SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
-        std::printf("campus bench: %d frames at %dx%d, renderer %s, %zu shapes\n", options.benchFrames, pw,
-                    ph, info.name, view.ShapeCount());
+        std::printf("campus bench: %d frames at %dx%d, renderer %s, %zu shapes, %d static layer paints\n",
+                    options.benchFrames, pw, ph, info.name, view.ShapeCount(), view.StaticRepaints());
         std::printf(
             "  frame time: median %.2f ms, p99 %.2f ms (of which game step: median %.2f ms, p99 %.2f ms)\n",
             Percentile(frame, 0.5), Percentile(frame, 0.99), Percentile(step, 0.5), Percentile(step, 0.99));

@@ -16,6 +16,12 @@ struct DesktopOptions {
     std::optional<std::filesystem::path> screenshot;
     // Render this many frames, print the median and 99th-percentile frame time, exit.
     int benchFrames = 0;
+    // Everything on the campus built, on a save kept in memory (the player's is not touched).
+    bool builtCampus = false;
+    // Extra walking figures for measuring the drawing.
+    int crowd = 0;
+    // Orthographic size of the view to start with (0: the stored or the scene's).
+    float zoom = 0;
 };
 
 // Returns the process exit code: 1 when no window can be opened. Content errors propagate as

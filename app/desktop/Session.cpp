@@ -19,10 +19,12 @@ constexpr int kMaxStepsPerFrame = 4;
 
 Session::Session(const std::filesystem::path& assetsRoot, const std::filesystem::path& dataDir, uint64_t seed,
                  double speed) {
-    std::filesystem::create_directories(dataDir);
     GameOptions go;
     go.assetsRoot = assetsRoot;
-    go.databasePath = (dataDir / "campus.db").string();
+    if (!dataDir.empty()) {
+        std::filesystem::create_directories(dataDir);
+        go.databasePath = (dataDir / "campus.db").string();
+    }
     go.seed = seed;
     game_ = std::make_unique<Game>(go);
     auto& engine = game_->Engine();

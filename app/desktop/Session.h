@@ -11,6 +11,7 @@ class Session {
 public:
     static constexpr float kFixedDt = 1.f / 60.f;
 
+    // An empty `dataDir` keeps the save in memory.
     Session(const std::filesystem::path& assetsRoot, const std::filesystem::path& dataDir, uint64_t seed,
             double speed);
     Game& GetGame() { return *game_; }

@@ -2,6 +2,7 @@
 
 #include "config/GameConfigManager.h"
 #include "engine/core/ContentError.h"
+#include "presentation/ArtCatalog.h"
 #include "state/GameDataManager.h"
 #include "state/InitSaveProductor.h"
 
@@ -109,6 +110,23 @@ std::string CheckCampusScenes() {
            " buildings, rooms and items known to the tables and matching the initial save";
 }
 
+// Every item and role kind has its picture, and every picture the art table names has its file.
+std::string CheckArt() {
+    auto& res = Game::Current().Engine().GetResources();
+    auto catalog = presentation::ArtCatalog::Load(res);
+    std::vector<int> items, roles;
+    for (const auto& row : GameConfigManager::instance().m_itemConfig) items.push_back(row.id);
+    for (const auto& row : GameConfigManager::instance().m_roleConfig) roles.push_back(row.id);
+    auto faults = catalog.Check(res, items, roles);
+    if (!faults.empty()) {
+        std::string all;
+        for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
+        throw engine::ContentError(res.DisplayName(presentation::ArtCatalog::kFile), "", "", all);
+    }
+    return "art: " + std::to_string(items.size()) + " item kinds and " + std::to_string(roles.size()) +
+           " role kinds drawn, " + std::to_string(catalog.Pictures().size()) + " pictures found";
+}
+
 }  // namespace
 
 std::vector<ContentCheck> ContentChecks() {
@@ -116,6 +134,7 @@ std::vector<ContentCheck> ContentChecks() {
         {"config tables", CheckConfig},
         {"initial save", CheckInitialSave},
         {"campus scenes", CheckCampusScenes},
+        {"art", CheckArt},
     };
 }
 
