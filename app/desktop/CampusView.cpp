@@ -609,6 +609,7 @@ void CampusView::PaintFigure(SDL_Renderer* r, const Figure& f) {
                  : f.pose == Pose::Work ? static_cast<int>(engine_.GetTime().time * 3) % 4
                                         : 0;
     look.carry = f.carry;
+    look.mirror = presentation::FacesLeft(facing) != !look.front;
     const bool lying = f.pose == Pose::Lie;
     const std::string& templName = lying ? "figures/lying" : look.front ? "figures/front" : "figures/back";
     // Rasterised at the zoom step; a figure 40 x 100 in its template (lying: 100 x 40).
@@ -630,8 +631,7 @@ void CampusView::PaintFigure(SDL_Renderer* r, const Figure& f) {
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(255 * light_.r), static_cast<Uint8>(255 * light_.g),
                            static_cast<Uint8>(255 * light_.b));
     SDL_FRect dst = lying ? SDL_FRect{feet.x - w / 2, feet.y - h * 0.9f, w, h} : SDL_FRect{feet.x - w / 2, feet.y - h, w, h};
-    bool mirror = presentation::FacesLeft(facing) != !look.front;
-    SDL_RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyF(r, tex, nullptr, &dst);
 }
 
 void CampusView::AddCrowd(int count, uint64_t seed) {

@@ -304,6 +304,9 @@ int RunDesktop(const DesktopOptions& options) {
     }
     // Benchmarks and screenshots must not wait for the display's refresh.
     Uint32 flags = (options.benchFrames > 0 || options.screenshot) ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    // The software renderer presents straight to the window (through GL under Xvfb it costs a third
+    // of a frame more).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     w.renderer = SDL_CreateRenderer(w.window, -1, flags);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {

@@ -1,6 +1,7 @@
 #include "desktop/FigureArt.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -32,8 +33,8 @@ std::string Rotate(float degrees, float cx, float cy) {
 
 std::string FigureLook::Key() const {
     char b[160];
-    std::snprintf(b, sizeof b, "fig:%s/%s/%s/%d%d/%d/%d/%s", top.c_str(), outfit ? outfit->bottom.c_str() : "",
-                  outfit ? outfit->hat.c_str() : "", girl, front, static_cast<int>(pose), frame, carry.c_str());
+    std::snprintf(b, sizeof b, "fig:%s/%s/%s/%d%d%d/%d/%d/%s", top.c_str(), outfit ? outfit->bottom.c_str() : "",
+                  outfit ? outfit->hat.c_str() : "", girl, front, mirror, static_cast<int>(pose), frame, carry.c_str());
     return b;
 }
 
@@ -90,6 +91,18 @@ std::string ComposeFigure(const std::string& templ, const FigureLook& look) {
     ReplaceAll(extras, "#0000f5", o.hat.empty() ? "#ffffff" : o.hat);
     std::string wrapped = "<g transform=\"" + std::string(body) + "\">" + extras + "</g>";
     ReplaceAll(svg, "<!--{EXTRAS}-->", wrapped);
+    if (look.mirror) {
+        // Flip inside the picture: from the root's width, mirror everything after the root tag.
+        size_t root = svg.find("<svg");
+        size_t open = root == std::string::npos ? root : svg.find('>', root);
+        size_t close = svg.rfind("</svg>");
+        size_t wAt = svg.find("width=\"", root);
+        if (open != std::string::npos && close != std::string::npos && wAt != std::string::npos && wAt < open) {
+            int width = std::atoi(svg.c_str() + wAt + 7);
+            svg.insert(close, "</g>");
+            svg.insert(open + 1, "<g transform=\"translate(" + std::to_string(width) + " 0) scale(-1 1)\">");
+        }
+    }
     return svg;
 }
 

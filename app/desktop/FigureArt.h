@@ -18,7 +18,8 @@ struct FigureLook {
     bool front = true;
     presentation::Pose pose = presentation::Pose::Stand;
     int frame = 0;
-    std::string carry;  // "", "box", "bag", "book", "case"
+    std::string carry;  // "", "box", "parcel", "book", "case"
+    bool mirror = false;  // drawn facing the other way (a flipped blit is slow on the software renderer)
     // Cache key of this look (without the size).
     std::string Key() const;
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The desktop front end under a virtual X server: a screenshot after two game hours shows a campus
-# (not one colour) under the top bar. Skipped, with a message, where no X server can start.
+# The desktop front end under a virtual X server: screenshots of a fresh and of a fully built campus,
+# by day and by night, each show a drawn campus (many colours, and detail in most parts of the
+# screen, not one flat colour per region) under the top bar, and night is darker than day.
+# Skipped, with a message, where no X server can start.
 set -u
 campus="$1"
 work=$(mktemp -d)
@@ -33,80 +35,123 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The software renderer: no GPU needed. The X and D-Bus client libraries keep a few allocations until
 # exit, which the leak checker of sanitizer builds would report as ours.
-SDL_RENDER_DRIVER=software ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$campus" --screenshot "$work/shot.png" --hours 2 --data-dir "$work/data" >"$work/out" 2>"$work/err"
-rc=$?
-if grep -q "cannot open a window" "$work/err"; then
-    skip "the X server did not accept a window: $(grep 'cannot open a window' "$work/err")"
-fi
-if [ "$rc" -ne 0 ]; then
-    echo "FAIL: campus --screenshot exited $rc"
-    tail -n 5 "$work/err" | sed 's/^/  | /'
-    exit 1
-fi
-[ -s "$work/shot.png" ] || { echo "FAIL: no PNG written"; exit 1; }
+shoot() {  # name, then the options
+    local name="$1"
+    shift
+    SDL_RENDER_DRIVER=software ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        "$campus" --screenshot "$work/$name.png" --data-dir "$work/data-$name" "$@" >"$work/out" 2>"$work/err"
+    local rc=$?
+    if grep -q "cannot open a window" "$work/err"; then
+        skip "the X server did not accept a window: $(grep 'cannot open a window' "$work/err")"
+    fi
+    if [ "$rc" -ne 0 ]; then
+        echo "FAIL: campus --screenshot ($name) exited $rc"
+        tail -n 5 "$work/err" | sed 's/^/  | /'
+        exit 1
+    fi
+    [ -s "$work/$name.png" ] || { echo "FAIL: no PNG written for $name"; exit 1; }
+}
+# The game starts at midnight: 10 hours later it is day, 22 hours later night.
+shoot fresh-day --hours 10
+shoot fresh-night --hours 22
+shoot built-day --built --hours 10
+shoot built-night --built --hours 22
 
-python3 - "$work/shot.png" <<'PY'
-import struct, sys, zlib
+python3 - "$work" <<'PY'
+import os, struct, sys, zlib
 
-data = open(sys.argv[1], "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-pos, idat, ihdr = 8, b"", None
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR":
-        ihdr = struct.unpack(">IIBBBBB", body)
-    elif kind == b"IDAT":
-        idat += body
-    pos += 12 + n
-w, h, depth, ctype = ihdr[:4]
-assert depth == 8 and ctype in (2, 6), f"unexpected PNG format {depth}/{ctype}"
-bpp = 4 if ctype == 6 else 3
-raw = zlib.decompress(idat)
-stride = w * bpp
-rows, prev = [], bytearray(stride)
-for y in range(h):
-    f = raw[y * (stride + 1)]
-    line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b = prev[i]
-        c = prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(bytes(line))
-    prev = line
+def read_png(path):
+    data = open(path, "rb").read()
+    import struct, sys, zlib
 
-def px(x, y):
-    o = x * bpp
-    return tuple(rows[y][o:o + 3])
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, ihdr = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            ihdr = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    w, h, depth, ctype = ihdr[:4]
+    assert depth == 8 and ctype in (2, 6), f"unexpected PNG format {depth}/{ctype}"
+    bpp = 4 if ctype == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
 
-fails = []
-if (w, h) != (1280, 720):
-    fails.append(f"size {w}x{h}, wanted 1280x720")
-colors = {px(x, y) for y in range(0, h, 4) for x in range(0, w, 4)}
-if len(colors) < 16:
-    fails.append(f"only {len(colors)} colours: the campus was not drawn")
-# The top bar: one dark colour across the first rows, with text on it, and not the scene's colour.
-bar = [px(x, 4) for x in range(w)]
-bar_color = max(set(bar), key=bar.count)
-if bar.count(bar_color) < 0.9 * w or sum(bar_color) > 300:
-    fails.append(f"no dark top bar in row 4 (commonest colour {bar_color})")
-text_row = {px(x, y) for y in range(10, 26) for x in range(0, w // 2)}
-if len(text_row) < 4:
-    fails.append("the top bar shows no text")
-scene = [px(x, h // 2) for x in range(w)]
-if scene.count(bar_color) > 0.5 * w:
-    fails.append("the scene has the bar's colour: no campus below the bar")
-for f in fails:
-    print("FAIL:", f)
-if not fails:
-    print(f"ok: screenshot {w}x{h}, {len(colors)} colours, top bar {bar_color}")
-sys.exit(1 if fails else 0)
+    def px(x, y):
+        o = x * bpp
+        return tuple(rows[y][o:o + 3])
+
+    return w, h, bpp, rows
+
+def check(name, path):
+    w, h, bpp, rows = read_png(path)
+
+    def px(x, y):
+        o = x * bpp
+        return tuple(rows[y][o:o + 3])
+
+    fails = []
+    if (w, h) != (1280, 720):
+        fails.append(f"size {w}x{h}, wanted 1280x720")
+    colors = {px(x, y) for y in range(0, h, 4) for x in range(0, w, 4)}
+    if len(colors) < 64:
+        fails.append(f"only {len(colors)} colours: the campus was not drawn")
+    # Detail across the scene: most of its 8 x 4 regions hold more than a couple of colours.
+    detailed = 0
+    for ry in range(4):
+        for rx in range(8):
+            region = {px(x, y) for y in range(40 + ry * 170, 40 + (ry + 1) * 170, 5)
+                      for x in range(rx * 160, (rx + 1) * 160, 5) if y < h}
+            detailed += len(region) > 3
+    if detailed < 12:
+        fails.append(f"only {detailed} of 32 regions show any detail: flat colour blocks")
+    # The top bar: one dark colour across the first rows, with text on it, and not the scene's colour.
+    bar = [px(x, 4) for x in range(w)]
+    bar_color = max(set(bar), key=bar.count)
+    if bar.count(bar_color) < 0.9 * w or sum(bar_color) > 300:
+        fails.append(f"no dark top bar in row 4 (commonest colour {bar_color})")
+    text_row = {px(x, y) for y in range(10, 26) for x in range(0, w // 2)}
+    if len(text_row) < 4:
+        fails.append("the top bar shows no text")
+    scene = [px(x, h // 2) for x in range(w)]
+    if scene.count(bar_color) > 0.5 * w:
+        fails.append("the scene has the bar's colour: no campus below the bar")
+    light = sum(sum(px(x, y)) for y in range(40, h, 8) for x in range(0, w, 8)) / (3 * len(range(40, h, 8)) * len(range(0, w, 8)))
+    for f in fails:
+        print(f"FAIL ({name}):", f)
+    if not fails:
+        print(f"ok: {name} {w}x{h}, {len(colors)} colours, {detailed}/32 detailed regions, brightness {light:.0f}")
+    return not fails, light
+
+work = sys.argv[1]
+ok, light = True, {}
+for name in ("fresh-day", "fresh-night", "built-day", "built-night"):
+    good, light[name] = check(name, os.path.join(work, name + ".png"))
+    ok = ok and good
+for campus in ("fresh", "built"):
+    day, night = light[campus + "-day"], light[campus + "-night"]
+    if not night < 0.85 * day:
+        print(f"FAIL ({campus}): night (brightness {night:.0f}) is not darker than day ({day:.0f})")
+        ok = False
+sys.exit(0 if ok else 1)
 PY

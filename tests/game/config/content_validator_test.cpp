@@ -39,8 +39,9 @@ struct EditedScene {
 TEST(ContentValidator, ShippedContentPasses) {
     Game game;
     auto lines = Ondo::Data::ValidateContent();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[2].find("campus scenes"), std::string::npos);
+    EXPECT_NE(lines[3].find("art: "), std::string::npos) << lines[3];
 }
 
 TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
@@ -62,6 +63,29 @@ TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
             EXPECT_EQ(e.Key(), "id") << e.what();
             EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every missing picture is named in one message, with the art table as the file.
+TEST(ContentValidator, MissingPicturesAreNamed) {
+    TempDir dir;
+    std::filesystem::copy(CAMPUS_SOURCE_ASSETS, dir.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.Path() / "art" / "items" / "bed.svg");
+    std::filesystem::remove(dir.Path() / "art" / "ui" / "money.svg");
+    GameOptions o;
+    o.assetsRoot = dir.Path();
+    Game game(o);
+    try {
+        Ondo::Data::ValidateContent();
+        ADD_FAILURE() << "missing pictures were accepted";
+    } catch (const engine::ContentError& e) {
+        EXPECT_NE(e.File().find("art/catalog.json"), std::string::npos) << e.File();
+        EXPECT_NE(std::string(e.what()).find("\"items/bed\" is missing"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"ui/money\" is missing"), std::string::npos) << e.what();
     }
 }
 
