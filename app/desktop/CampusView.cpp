@@ -240,7 +240,8 @@ void CampusView::AddRoom(engine::Node* node, Objects::Room& room) {
     Objects::Building* b = room.GetParent();
     if (b && b->rooms.size() > 1) {
         const std::string& name = Name(roomNames_, static_cast<int>(room.id));
-        if (!name.empty()) labels_.push_back({name, {(lo.x + hi.x) / 2, 0.1f, (lo.z + hi.z) / 2}, 1});
+        // On top of the far wall, where it covers nobody.
+        if (!name.empty()) labels_.push_back({name, {(lo.x + hi.x) / 2, hi.y + 0.4f, hi.z}, 1});
     }
     if (engine::Node* tip = node->Find("Tips_01")) tips_.push_back(tip);
 
@@ -779,6 +780,27 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
             overlay->AddRectFilled({box.x, box.y}, {box.z, box.w}, bg, 4);
             overlay->AddText({box.x + 4, box.y + 2}, rank == 2 ? IM_COL32(60, 40, 0, 255) : IM_COL32(255, 255, 255, 255),
                              l.text.c_str());
+        }
+    }
+    // Items at work show it: steam over a stove, a washer or a shower while it runs (the others show
+    // their user at work).
+    const float t = static_cast<float>(engine_.GetTime().time);
+    for (const auto& w : watched_) {
+        Objects::Item* item = w.item.Get();
+        if (!item || !item->IsWorking || item->Lv <= 0) continue;
+        const std::string& pic = catalog_.ItemPicture(static_cast<int>(item->id));
+        if (pic != "items/stove" && pic != "items/oven" && pic != "items/fryer" && pic != "items/washer" &&
+            pic != "items/shower" && pic != "items/bar")
+            continue;
+        Vec3 lo, hi;
+        engine::Node* model = item->Model();
+        if (!model || !MeshWorldBox(*model, lo, hi)) continue;
+        for (int i = 0; i < 3; ++i) {
+            float phase = std::fmod(t * 0.8f + i / 3.f, 1.f);
+            Vec2 p = proj_.ToScreen({(lo.x + hi.x) / 2, hi.y + 0.2f + phase * 1.2f, (lo.z + hi.z) / 2});
+            float rad = std::max(2.f, ppu * (0.15f + 0.2f * phase));
+            overlay->AddCircleFilled({p.x + std::sin((phase + i) * 6.f) * ppu * 0.15f, p.y}, rad,
+                                     IM_COL32(255, 255, 255, static_cast<int>(170 * (1 - phase))), 12);
         }
     }
     // Staff-lack markers.

@@ -57,6 +57,16 @@ shoot fresh-night --hours 22
 shoot built-day --built --hours 10
 shoot built-night --built --hours 22
 
+# A picture missing from the assets is drawn as the stand-in and named in the log once.
+cp -r "$(dirname "$0")/../../assets" "$work/assets"
+rm "$work/assets/art/items/bed.svg"
+shoot missing-bed --assets "$work/assets" --built --zoom 40 --hours 10
+missing=$(grep -c "图片缺失: items/bed" "$work/err")
+if [ "$missing" -ne 1 ]; then
+    echo "FAIL: the missing bed picture was logged $missing times, wanted once"
+    exit 1
+fi
+
 python3 - "$work" <<'PY'
 import os, struct, sys, zlib
 
@@ -153,5 +163,16 @@ for campus in ("fresh", "built"):
     if not night < 0.85 * day:
         print(f"FAIL ({campus}): night (brightness {night:.0f}) is not darker than day ({day:.0f})")
         ok = False
+# The stand-in's magenta shows where the beds stand; the shipped art has none of it.
+def magenta(name):
+    w, h, bpp, rows = read_png(os.path.join(work, name + ".png"))
+    return sum(1 for y in range(h) for x in range(w)
+               if tuple(rows[y][x * bpp:x * bpp + 3]) == (255, 0, 200))
+stand_in, shipped = magenta("missing-bed"), magenta("built-day")
+if stand_in < 20 or shipped:
+    print(f"FAIL: stand-in pixels {stand_in} with a picture missing, {shipped} with all pictures there")
+    ok = False
+else:
+    print(f"ok: a missing picture shows as the stand-in ({stand_in} pixels)")
 sys.exit(0 if ok else 1)
 PY
