@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     app.add_option("--crowd", crowd, "Add this many walking figures to the drawing, for measuring (window only)")
         ->check(CLI::NonNegativeNumber);
     float zoom = 0;
+    int campus = 0;
+    app.add_option("--campus", campus, "With --built: the campus to build and show (1 or 2)")->check(CLI::Range(1, 2));
     app.add_option("--zoom", zoom, "Start with this view size (half the view height in metres, window only)")
         ->check(CLI::PositiveNumber);
     app.set_version_flag("--version", CAMPUS_VERSION);
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
             d.builtCampus = built;
             d.crowd = crowd;
             d.zoom = zoom;
+            d.campus = campus;
             return RunDesktop(d);
         }
 #endif

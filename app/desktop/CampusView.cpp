@@ -761,9 +761,20 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
             overlay->AddText(at, IM_COL32(255, 236, 140, 255), text.c_str());
         }
     }
-    // Names: buildings from far, rooms nearer, item levels close; one that would overlap a name
-    // already placed gives way.
     std::vector<ImVec4> placed;
+    // Staff-lack markers.
+    for (const auto& t : tips_) {
+        if (!t || !t->ActiveInHierarchy()) continue;
+        Vec2 p = proj_.ToScreen(t->Position());
+        float rad = std::max(0.6f * ppu, 8.f);
+        overlay->AddCircleFilled(Im(p), rad, IM_COL32(230, 40, 40, 255), 16);
+        overlay->AddCircle(Im(p), rad, IM_COL32(255, 255, 255, 255), 16, 1.5f);
+        ImVec2 size = ImGui::CalcTextSize("!");
+        overlay->AddText({p.x - size.x / 2, p.y - size.y / 2}, IM_COL32(255, 255, 255, 255), "!");
+        placed.push_back({p.x - rad, p.y - rad, p.x + rad, p.y + rad});
+    }
+    // Names: buildings from far, rooms nearer, item levels close; one that would overlap a marker or
+    // a name already placed gives way.
     for (int rank = 0; rank < 3; ++rank) {
         if ((rank == 1 && ppu < 12) || (rank == 2 && ppu < 24)) continue;
         for (const auto& l : labels_) {
@@ -771,10 +782,20 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
             Vec2 c = proj_.ToScreen(l.at);
             ImVec2 size = ImGui::CalcTextSize(l.text.c_str());
             ImVec4 box{c.x - size.x / 2 - 4, c.y - size.y / 2 - 2, c.x + size.x / 2 + 4, c.y + size.y / 2 + 2};
-            bool clash = false;
-            for (const auto& o : placed)
-                if (box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w) clash = true;
-            if (clash) continue;
+            auto clashes = [&](const ImVec4& b) {
+                for (const auto& o : placed)
+                    if (b.x < o.z && o.x < b.z && b.y < o.w && o.y < b.w) return true;
+                return false;
+            };
+            // A building's name moves below what covers it; the others give way.
+            if (clashes(box) && rank == 0) {
+                float dy = 0;
+                for (const auto& o : placed)
+                    if (box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w) dy = std::max(dy, o.w - box.y + 2);
+                box.y += dy;
+                box.w += dy;
+            }
+            if (clashes(box)) continue;
             placed.push_back(box);
             ImU32 bg = rank == 0 ? IM_COL32(150, 60, 40, 220) : rank == 1 ? IM_COL32(0, 0, 0, 130) : IM_COL32(230, 180, 40, 230);
             overlay->AddRectFilled({box.x, box.y}, {box.z, box.w}, bg, 4);
@@ -802,16 +823,6 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
             overlay->AddCircleFilled({p.x + std::sin((phase + i) * 6.f) * ppu * 0.15f, p.y}, rad,
                                      IM_COL32(255, 255, 255, static_cast<int>(170 * (1 - phase))), 12);
         }
-    }
-    // Staff-lack markers.
-    for (const auto& t : tips_) {
-        if (!t || !t->ActiveInHierarchy()) continue;
-        Vec2 p = proj_.ToScreen(t->Position());
-        float rad = std::max(0.6f * ppu, 8.f);
-        overlay->AddCircleFilled(Im(p), rad, IM_COL32(230, 40, 40, 255), 16);
-        overlay->AddCircle(Im(p), rad, IM_COL32(255, 255, 255, 255), 16, 1.5f);
-        ImVec2 size = ImGui::CalcTextSize("!");
-        overlay->AddText({p.x - size.x / 2, p.y - size.y / 2}, IM_COL32(255, 255, 255, 255), "!");
     }
 }
 

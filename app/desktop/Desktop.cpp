@@ -326,7 +326,10 @@ int RunDesktop(const DesktopOptions& options) {
 
     desktop::Session session(options.assetsRoot, options.builtCampus ? std::filesystem::path{} : options.dataDir,
                              options.seed, options.speed);
-    if (options.builtCampus) Ondo::Data::BuildWholeCampus();
+    if (options.builtCampus) {
+        if (options.campus > 0) Global::curMapID() = static_cast<Constant::MapID>(options.campus);
+        Ondo::Data::BuildWholeCampus();
+    }
     auto& engine = session.GetGame().Engine();
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(

@@ -22,6 +22,8 @@ struct DesktopOptions {
     int crowd = 0;
     // Orthographic size of the view to start with (0: the stored or the scene's).
     float zoom = 0;
+    // With builtCampus: the campus to build and show (0: the stored one).
+    int campus = 0;
 };
 
 // Returns the process exit code: 1 when no window can be opened. Content errors propagate as
