@@ -72,24 +72,27 @@ public:
     void AddCrowd(int count, uint64_t seed);
     // How often the cached static layer was painted (for the benchmark's report).
     int StaticRepaints() const { return repaints_; }
+    // Figures drawn in the last frame (those on screen).
+    int FiguresDrawn() const { return figuresDrawn_; }
 
 private:
     enum class Kind { Grass, Path, Plot, Foundation, Floor, Wall, Door, Item, Ghost, Post };
     struct Piece {
-        Kind kind;
-        engine::Vec3 min, max;
+        Kind kind = Kind::Grass;
+        engine::Vec3 min{}, max{};
         int quarter = 0;  // an item's quarter turns
-        std::string picture;
-        int level = 0;
+        std::string picture{};
+        int level = 0;       // an item's level; a plot's price
         uint32_t color = 0;  // 0xRRGGBB
-        int floorStyle = 0;
-        std::string label;  // a plot's name and price
-        presentation::Footprint foot;
-        float key = 0;     // back to front: larger first
-        SDL_Rect rect{};   // on screen, at the current view
-        engine::Ref<engine::Node> node;
-        int order = 0;     // position in the painted order
+        int floorStyle = 0;  // a floor's room type
+        std::string label{};  // a plot's name
+        presentation::Footprint foot{};
+        float key = 0;      // back to front: larger first
+        SDL_Rect rect{};    // on screen, at the current view
+        engine::Ref<engine::Node> node{};
+        int order = 0;      // position in the painted order
     };
+
     struct Figure {
         engine::Vec3 pos;
         engine::Vec3 forward;
@@ -166,13 +169,13 @@ private:
     uint64_t layerSignature_ = 0;
     bool layerValid_ = false;
     int repaints_ = 0;
+    int figuresDrawn_ = 0;
 
     // Screen cells of 64 pixels -> the standing pieces over them, for the figures' occluders.
     std::vector<std::vector<int>> cells_;
     int cellsW_ = 0, cellsH_ = 0;
 
     std::map<int, std::string> buildingNames_, roomNames_;
-    std::map<int, float> buildingCost_, roomCost_;
     int mapId_ = 1;
 };
 

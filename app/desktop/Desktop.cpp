@@ -402,8 +402,10 @@ int RunDesktop(const DesktopOptions& options) {
         }
         int pw = 0, ph = 0;
         SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
-        std::printf("campus bench: %d frames at %dx%d, renderer %s, %zu shapes, %d static layer paints\n",
-                    options.benchFrames, pw, ph, info.name, view.ShapeCount(), view.StaticRepaints());
+        std::printf(
+            "campus bench: %d frames at %dx%d, renderer %s, %zu shapes, %d figures on screen, %d static layer "
+            "paints\n",
+            options.benchFrames, pw, ph, info.name, view.ShapeCount(), view.FiguresDrawn(), view.StaticRepaints());
         std::printf(
             "  frame time: median %.2f ms, p99 %.2f ms (of which game step: median %.2f ms, p99 %.2f ms)\n",
             Percentile(frame, 0.5), Percentile(frame, 0.99), Percentile(step, 0.5), Percentile(step, 0.99));
