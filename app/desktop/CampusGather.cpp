@@ -121,6 +121,14 @@ void CampusView::AddBuilding(engine::Node* node, Objects::Building& b) {
         }
         return;
     }
+    // The building's outline: a paved plinth under its rooms.
+    if (engine::Node* ground = node->Find("交互区域/outRoomGround")) {
+        Piece p{Kind::Path};
+        if (MeshWorldBox(*ground, p.min, p.max)) {
+            p.color = 0xB3A893;
+            AddPiece(std::move(p));
+        }
+    }
     Vec3 pos = node->Position();
     if (!name.empty()) labels_.push_back({name, {pos.x, 4.2f, pos.z}, 0});
     if (engine::Node* tip = node->Find("Tips_01")) tips_.push_back(tip);
