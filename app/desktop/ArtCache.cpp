@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Resources.h"
 #include "presentation/ArtCatalog.h"
@@ -72,6 +73,33 @@ void ArtCache::Evict() {
         entries_.erase(it);
         uses_.pop_back();
     }
+}
+
+SDL_Texture* ArtCache::Picture(const std::string& picture, int w, int h) {
+    return Get("pic:" + picture + ":" + std::to_string(w) + "x" + std::to_string(h), picture, w, h, [&] {
+        const std::string* src = Source(picture);
+        return src ? *src : std::string{};
+    });
+}
+
+void DrawNineSlice(SDL_Renderer* r, ArtCache& art, const std::string& picture, int sourceW, int sourceH,
+                   int sourceCorner, SDL_Rect dst, int corner) {
+    if (sourceCorner <= 0 || sourceW <= 2 * sourceCorner || sourceH <= 2 * sourceCorner) return;
+    corner = std::clamp(corner, 1, std::min(dst.w, dst.h) / 2);
+    const float scale = static_cast<float>(corner) / static_cast<float>(sourceCorner);
+    const int w = std::max(2 * corner + 1, static_cast<int>(std::lround(sourceW * scale)));
+    const int h = std::max(2 * corner + 1, static_cast<int>(std::lround(sourceH * scale)));
+    SDL_Texture* t = art.Picture(picture, w, h);
+    if (!t) return;
+    const int sx[4] = {0, corner, w - corner, w}, sy[4] = {0, corner, h - corner, h};
+    const int dx[4] = {dst.x, dst.x + corner, dst.x + dst.w - corner, dst.x + dst.w};
+    const int dy[4] = {dst.y, dst.y + corner, dst.y + dst.h - corner, dst.y + dst.h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect out{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (src.w > 0 && src.h > 0 && out.w > 0 && out.h > 0) SDL_RenderCopy(r, t, &src, &out);
+        }
 }
 
 SDL_Texture* ArtCache::StandIn() {

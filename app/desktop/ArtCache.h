@@ -33,6 +33,8 @@ public:
         if (auto* t = Find(key)) return t;
         return Make(key, picture, w, h, compose());
     }
+    // A picture as it is drawn (an icon, a button frame) at w x h pixels.
+    SDL_Texture* Picture(const std::string& picture, int w, int h);
     SDL_Texture* StandIn();
     size_t Bytes() const { return bytes_; }
     size_t Count() const { return entries_.size(); }
@@ -58,5 +60,11 @@ private:
     std::map<std::string, std::optional<std::string>> sources_;
     SDL_Texture* standIn_ = nullptr;
 };
+
+// A button frame drawn nine-slice into `dst`: the picture (drawn for corners of `sourceCorner` units
+// in its own size) is rasterised so that its corners are `corner` pixels, the corners are copied as
+// they are and the edges and the middle stretch.
+void DrawNineSlice(SDL_Renderer* r, ArtCache& art, const std::string& picture, int sourceW, int sourceH,
+                   int sourceCorner, SDL_Rect dst, int corner);
 
 }  // namespace desktop
