@@ -168,6 +168,12 @@ void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
 
 void CampusView::PaintOverlay(ImDrawList* overlay) {
     const float ppu = proj_.pixelsPerUnit;
+    // Names grow with the zoom, within what stays readable.
+    ImFont* font = ImGui::GetFont();
+    const float base = ImGui::GetFontSize();
+    auto measure = [&](float size, const std::string& text) {
+        return font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
+    };
     // Plots and foundations: "+" and the price.
     for (const auto& p : pieces_) {
         if (p.kind != Kind::Plot) continue;
@@ -181,10 +187,11 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
         if (ppu >= 6) {
             std::string text = p.label.empty() ? "" : p.label + "  ";
             text += std::to_string(p.level);
-            ImVec2 size = ImGui::CalcTextSize(text.c_str());
+            const float fs = std::clamp(ppu * 0.8f, base * 0.8f, base * 1.25f);
+            ImVec2 size = measure(fs, text);
             ImVec2 at{c.x - size.x / 2, c.y + rad + 4};
             overlay->AddRectFilled({at.x - 4, at.y - 2}, {at.x + size.x + 4, at.y + size.y + 2}, IM_COL32(40, 60, 40, 190), 4);
-            overlay->AddText(at, IM_COL32(255, 236, 140, 255), text.c_str());
+            overlay->AddText(font, fs, at, IM_COL32(255, 236, 140, 255), text.c_str());
         }
     }
     std::vector<ImVec4> placed;
@@ -206,7 +213,8 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
         for (const auto& l : labels_) {
             if (l.rank != rank) continue;
             Vec2 c = proj_.ToScreen(l.at);
-            ImVec2 size = ImGui::CalcTextSize(l.text.c_str());
+            const float fs = std::clamp(ppu * (rank == 0 ? 1.f : 0.7f), base * 0.8f, base * (rank == 0 ? 1.4f : 1.1f));
+            ImVec2 size = measure(fs, l.text);
             ImVec4 box{c.x - size.x / 2 - 4, c.y - size.y / 2 - 2, c.x + size.x / 2 + 4, c.y + size.y / 2 + 2};
             auto clashes = [&](const ImVec4& b) {
                 for (const auto& o : placed)
@@ -225,7 +233,7 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
             placed.push_back(box);
             ImU32 bg = rank == 0 ? IM_COL32(150, 60, 40, 220) : rank == 1 ? IM_COL32(0, 0, 0, 130) : IM_COL32(230, 180, 40, 230);
             overlay->AddRectFilled({box.x, box.y}, {box.z, box.w}, bg, 4);
-            overlay->AddText({box.x + 4, box.y + 2}, rank == 2 ? IM_COL32(60, 40, 0, 255) : IM_COL32(255, 255, 255, 255),
+            overlay->AddText(font, fs, {box.x + 4, box.y + 2}, rank == 2 ? IM_COL32(60, 40, 0, 255) : IM_COL32(255, 255, 255, 255),
                              l.text.c_str());
         }
     }
