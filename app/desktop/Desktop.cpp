@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/CampusView.h"
@@ -261,6 +262,20 @@ void RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+// An OpenGL renderer that is itself drawn in software (Mesa's llvmpipe under Xvfb) costs about three
+// times SDL's own software renderer for our frames: that one is taken instead.
+bool GlDrawnInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") == std::string_view::npos)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = get ? reinterpret_cast<const char*>(get(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name) return false;
+    std::string_view n(name);
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -308,6 +323,10 @@ int RunDesktop(const DesktopOptions& options) {
     // of a frame more).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     w.renderer = SDL_CreateRenderer(w.window, -1, flags);
+    if (w.renderer && !set("SDL_RENDER_DRIVER") && GlDrawnInSoftware(w.renderer)) {
+        SDL_DestroyRenderer(w.renderer);
+        w.renderer = nullptr;
+    }
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) {
         std::cerr << "campus: cannot create a renderer (" << SDL_GetError() << ")\n";
