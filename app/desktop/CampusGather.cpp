@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "config/GameConfigManager.h"
 #include "foundation/Constant.h"
 #include "foundation/Global.h"
 #include "foundation/Text.h"
@@ -66,18 +67,6 @@ void CampusView::LoadTables() {
         } catch (const std::exception& e) {
             engine::Log::Warning("图片表无法读取: {}", e.what());
         }
-        for (auto [file, names] :
-             {std::pair{"Config/buildingConfig", &buildingNames_}, std::pair{"Config/roomConfig", &roomNames_}}) {
-            try {
-                for (const auto& row : *engine_.GetResources().LoadJson(file)) {
-                    if (!row.contains("id")) continue;
-                    int id = row["id"].get<int>();
-                    if (row.contains("name") && row["name"].is_string()) (*names)[id] = row["name"].get<std::string>();
-                }
-            } catch (const std::exception&) {
-                // Labels are decoration: a table that cannot be read leaves them out.
-            }
-        }
     }
 }
 
@@ -92,10 +81,9 @@ void CampusView::EnsureArt(SDL_Renderer* renderer) {
     }
 }
 
-const std::string& CampusView::Name(const std::map<int, std::string>& names, int id) const {
-    static const std::string none;
-    auto it = names.find(id);
-    return it == names.end() ? none : it->second;
+std::string CampusView::RoomName(Constant::RoomID id) const {
+    const auto* row = Ondo::Data::GameConfigManager::instance().RoomConfig.Get(id);
+    return row ? row->name : std::string{};
 }
 
 void CampusView::AddPiece(Piece p) {
@@ -107,7 +95,8 @@ void CampusView::AddPiece(Piece p) {
 
 void CampusView::AddBuilding(engine::Node* node, Objects::Building& b) {
     watched_.push_back({&b, nullptr, nullptr, nullptr});
-    const std::string& name = Name(buildingNames_, static_cast<int>(b.id));
+    const auto* row = Ondo::Data::GameConfigManager::instance().BuildingConfig.Get(b.id);
+    const std::string name = row ? row->name : std::string{};
     if (!b.IsBuilt) {
         // An empty plot: a dashed foundation with a "+" and the price.
         if (engine::Node* ground = node->Find("交互区域/outRoomGround")) {
@@ -144,7 +133,7 @@ void CampusView::AddRoom(engine::Node* node, Objects::Room& room) {
         if (ground && MeshWorldBox(*ground, p.min, p.max)) {
             p.node = node;
             if (room.IsPreBuilt) {
-                p.label = Name(roomNames_, static_cast<int>(room.id));
+                p.label = RoomName(room.id);
                 Objects::Building* b = room.GetParent();
                 p.level = b ? static_cast<int>(std::nearbyint(Actions::RoomPrice(b->id, b->index, room.index))) : 0;
                 p.kind = Kind::Plot;
@@ -156,20 +145,15 @@ void CampusView::AddRoom(engine::Node* node, Objects::Room& room) {
     engine::Node* env = node->Find("环境");
     Vec3 lo, hi;
     if (!env || !MeshWorldBox(*env, lo, hi)) return;
-    int type = 0;
-    try {
-        auto rows = engine_.GetResources().LoadJson("Config/roomConfig");
-        for (const auto& row : *rows)
-            if (row.value("id", -1) == static_cast<int>(room.id)) type = row.value("type", 0);
-    } catch (const std::exception&) {
-    }
+    const auto* roomRow = Ondo::Data::GameConfigManager::instance().RoomConfig.Get(room.id);
+    const int type = roomRow ? roomRow->type : 0;
     Piece floor{Kind::Floor, {lo.x, 0, lo.z}, {hi.x, 0.02f, hi.z}};
     floor.floorStyle = type;
     floor.node = node;
     AddPiece(floor);
     Objects::Building* b = room.GetParent();
     if (b && b->rooms.size() > 1) {
-        const std::string& name = Name(roomNames_, static_cast<int>(room.id));
+        const std::string name = RoomName(room.id);
         // On top of the far wall, where it covers nobody.
         if (!name.empty()) labels_.push_back({name, {(lo.x + hi.x) / 2, hi.y + 0.4f, hi.z}, 1});
     }

@@ -187,7 +187,7 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
         if (ppu >= 6) {
             std::string text = p.label.empty() ? "" : p.label + "  ";
             text += std::to_string(p.level);
-            const float fs = std::clamp(ppu * 0.8f, base * 0.8f, base * 1.25f);
+            const float fs = std::clamp(ppu * 0.8f, base, base * 1.25f);
             ImVec2 size = measure(fs, text);
             ImVec2 at{c.x - size.x / 2, c.y + rad + 4};
             overlay->AddRectFilled({at.x - 4, at.y - 2}, {at.x + size.x + 4, at.y + size.y + 2}, IM_COL32(40, 60, 40, 190), 4);
@@ -213,7 +213,7 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
         for (const auto& l : labels_) {
             if (l.rank != rank) continue;
             Vec2 c = proj_.ToScreen(l.at);
-            const float fs = std::clamp(ppu * (rank == 0 ? 1.f : 0.7f), base * 0.8f, base * (rank == 0 ? 1.4f : 1.1f));
+            const float fs = std::clamp(ppu * (rank == 0 ? 1.f : 0.7f), base, base * (rank == 0 ? 1.4f : 1.1f));
             ImVec2 size = measure(fs, l.text);
             ImVec4 box{c.x - size.x / 2 - 4, c.y - size.y / 2 - 2, c.x + size.x / 2 + 4, c.y + size.y / 2 + 2};
             auto clashes = [&](const ImVec4& b) {

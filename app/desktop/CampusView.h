@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "foundation/Constant.h"
 #include "engine/scene/Ref.h"
 #include "presentation/ArtCatalog.h"
 #include "presentation/CampusLook.h"
@@ -133,7 +134,7 @@ private:
     void GatherFigures();
     void PaintFigure(SDL_Renderer* r, const Figure& f);
     void PaintOverlay(ImDrawList* overlay);
-    const std::string& Name(const std::map<int, std::string>& names, int id) const;
+    std::string RoomName(Constant::RoomID id) const;
     float ZoomStep() const;
 
     engine::Engine& engine_;
@@ -175,7 +176,6 @@ private:
     std::vector<std::vector<int>> cells_;
     int cellsW_ = 0, cellsH_ = 0;
 
-    std::map<int, std::string> buildingNames_, roomNames_;
     int mapId_ = 1;
 };
 
