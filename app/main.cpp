@@ -8,6 +8,7 @@
 #include "config/ContentValidator.h"
 #include "engine/store/Database.h"
 #include "foundation/Game.h"
+#include "QuitSignal.h"
 #include "headless/Runner.h"
 #ifdef CAMPUS_DESKTOP
 #include "desktop/Desktop.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     headless = true;
 #endif
 
+    InstallQuitSignals();
     try {
 #ifdef CAMPUS_DESKTOP
         if (!headless) {

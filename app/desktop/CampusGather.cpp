@@ -10,6 +10,7 @@
 #include "desktop/ItemArt.h"
 #include "desktop/Paint.h"
 #include "engine/Engine.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
@@ -39,6 +40,13 @@ using presentation::Pose;
 using namespace campus;
 
 namespace {
+
+// The clock's door switch: an open door lies flat, a shut one stands in the wall's gap.
+bool DoorShut(const engine::Node& door) {
+    if (!door.ActiveInHierarchy()) return false;
+    const auto* anim = door.GetComponent<engine::anim::Animator>();
+    return !anim || !anim->GetBool(TimeManager::Opening);
+}
 
 // An item's quarter turns from its node's forward direction.
 int QuarterOf(const engine::Node& n) {
@@ -175,7 +183,7 @@ void CampusView::AddRoom(engine::Node* node, Objects::Room& room) {
     if (haveDoor && dlo.z < lo.z + 1) {
         nearWall(lo.x + t, std::max(lo.x + t, dlo.x));
         nearWall(std::min(dhi.x, hi.x - t), hi.x - t);
-        Piece d{Kind::Door, {dlo.x, 0, lo.z}, {dhi.x, door->ActiveInHierarchy() ? kLedgeHeight : 0.03f, lo.z + t}};
+        Piece d{Kind::Door, {dlo.x, 0, lo.z}, {dhi.x, DoorShut(*door) ? kLedgeHeight : 0.03f, lo.z + t}};
         d.color = 0x8D5A34;
         d.node = door;
         AddPiece(d);
@@ -252,7 +260,7 @@ uint64_t CampusView::WorldSignature() const {
         if (w.building) h = Mix(h, w.building->IsBuilt ? 3 : 5);
         else if (w.room) h = Mix(h, (w.room->IsBuilt ? 7 : 11) + (w.room->IsPreBuilt ? 13 : 17));
         else if (w.item) h = Mix(h, static_cast<uint64_t>(w.item->Lv) * 31 + 1);
-        else if (w.door) h = Mix(h, w.door->ActiveInHierarchy() ? 41 : 43);
+        else if (w.door) h = Mix(h, DoorShut(*w.door) ? 41 : 43);
         else h = Mix(h, 99);  // gone
     }
     return h;

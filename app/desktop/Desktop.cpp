@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuitSignal.h"
 #include "desktop/CampusView.h"
 #include "desktop/Fonts.h"
 #include "desktop/PngWriter.h"
@@ -25,13 +26,12 @@
 #include "foundation/Global.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
+#include "roles/RoleCensus.h"
+#include "startup/Quit.h"
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
 #include "time/TimeManager.h"
-#include "world/Item.h"
-#include "world/ItemPoint.h"
-#include "world/Room.h"
 
 namespace {
 
@@ -57,24 +57,7 @@ struct TopBarFigures {
     int students = 0, beds = 0;
 };
 
-// Beds are the student points of the bought beds in built bedrooms.
-int CountBeds(engine::Engine& engine) {
-    int beds = 0;
-    std::vector<Objects::Room*> rooms;
-    for (const auto& scene : engine.Scenes())
-        for (const auto& root : scene->Roots()) root->GetComponentsInChildren(rooms);
-    for (auto* room : rooms) {
-        if (room->id != Constant::RoomID::BedRoom || !room->IsBuilt) continue;
-        for (auto* item : room->items) {
-            if (!item || item->Lv <= 0) continue;
-            for (auto* point : item->points)
-                if (point && point->roleId == Constant::RoleID::XueSheng) ++beds;
-        }
-    }
-    return beds;
-}
-
-TopBarFigures ReadFigures(engine::Engine& engine) {
+TopBarFigures ReadFigures() {
     TopBarFigures f;
     if (auto* tm = TimeManager::GetInstance()) {
         f.hour = tm->GetCurrentHour();
@@ -83,8 +66,9 @@ TopBarFigures ReadFigures(engine::Engine& engine) {
     auto& data = Ondo::Data::GameDataManager::instance();
     f.money = data.GetMoney();
     f.diamond = data.GetDiamond();
-    f.students = static_cast<int>(data.GetMapData(Global::curMapID()).students.size());
-    f.beds = CountBeds(engine);
+    const auto census = RoleCensus::Take();
+    f.students = census.registered;
+    f.beds = census.beds;
     return f;
 }
 
@@ -257,7 +241,7 @@ void RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
     view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
-    DrawTopBar(ReadFigures(engine), size.x);
+    DrawTopBar(ReadFigures(), size.x);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
@@ -300,6 +284,8 @@ int RunDesktop(const DesktopOptions& options) {
     }
     // Only the display the environment names: no fallback that prints its own complaints.
     if (!askedDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    // Stop signals take the game's own quit path (QuitSignal), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Window w;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::cerr << "campus: cannot open a window (" << SDL_GetError() << "); run with --headless\n";
@@ -444,6 +430,7 @@ int RunDesktop(const DesktopOptions& options) {
             UseCamera(view, engine, ImGui::GetIO().DisplaySize);
             input.Handle(ev);
         }
+        if (QuitRequested()) running = false;
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -453,7 +440,6 @@ int RunDesktop(const DesktopOptions& options) {
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
     }
-    // Closing the window is the application quitting: the clock's save.
-    if (auto* tm = TimeManager::GetInstance()) tm->OnApplicationQuit();
+    QuitGame();
     return 0;
 }

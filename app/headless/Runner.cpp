@@ -9,15 +9,17 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "QuitSignal.h"
 #include "cards/CardSystem.h"
 #include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Game.h"
 #include "foundation/Global.h"
-#include "startup/LoadCtrl.h"
 #include "roles/RoleCensus.h"
 #include "roles/Spawner.h"
+#include "startup/LoadCtrl.h"
+#include "startup/Quit.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
 #include "time/TimeManager.h"
@@ -99,6 +101,9 @@ nlohmann::json DumpState(Game& game, int day) {
     j["clock"] = {{"day", day}, {"hour", tm->GetCurrentHour()}, {"minute", tm->GetCurrentMinute()}};
     j["money"] = data.GetMoney();
     j["diamonds"] = data.GetDiamond();
+    const auto c = RoleCensus::Take();
+    j["census"] = {{"registered", c.registered}, {"applicants", c.applicants}, {"beds", c.beds},
+                   {"staffOnDuty", c.staffOnDuty}, {"staff", c.staff}};
     j["roles"] = DumpRoles();
     j["cards"] = DumpCards();
     j["boxes"] = DumpBoxes();
@@ -160,7 +165,7 @@ int RunHeadless(const RunnerOptions& options) {
     };
     runDue();
     int day = 1;
-    while (engine.GetTime().time < end) {
+    while (engine.GetTime().time < end && !QuitRequested()) {
         engine.Step(kFixedDt);
         runDue();
         tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());
@@ -169,6 +174,10 @@ int RunHeadless(const RunnerOptions& options) {
             ++day;
         }
     }
+    if (QuitRequested())
+        std::cerr << fmt::format("campus: stopped by a signal after {:.1f} game hours\n",
+                                 (engine.GetTime().time - start) / kSecondsPerHour);
+    QuitGame();
     onRegister->Release();
     onBiYe->Release();
     onTuiXue->Release();

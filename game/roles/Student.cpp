@@ -47,22 +47,14 @@ bool IsTutorialStep() {
     return GameDataManager::instance().GetGuideStepId() == kTutorialStep;
 }
 
-bool HasBuiltRoom(RoomType type) {
-    GameManager* gm = World();
-    if (!gm) return false;
-    for (const Room* room : gm->GetRoomsByType(type)) {
-        const Building* b = room->GetParent();
-        if (room->IsBuilt && b && b->IsBuilt) return true;
-    }
-    return false;
-}
-
-// The rooms of a kind that can serve students: those needing staff only while their building has hires.
+// The rooms of a kind a student can be sent to: built, with an item to start on, and those needing
+// staff only while their building has hires.
 std::vector<Room*> CandidateRooms(RoomType type) {
     std::vector<Room*> rooms;
     GameManager* gm = World();
     if (!gm) return rooms;
     for (Room* room : gm->GetRoomsByType(type)) {
+        if (!Student::IsUsableRoom(*room)) continue;
         if (Global::IsNeedWorker(type)) {
             const Building* b = room->GetParent();
             const auto* data = b ? b->Data() : nullptr;
@@ -71,6 +63,13 @@ std::vector<Room*> CandidateRooms(RoomType type) {
         rooms.push_back(room);
     }
     return rooms;
+}
+
+bool HasUsableRoom(RoomType type) {
+    GameManager* gm = World();
+    if (!gm) return false;
+    const auto rooms = gm->GetRoomsByType(type);
+    return std::any_of(rooms.begin(), rooms.end(), [](const Room* r) { return Student::IsUsableRoom(*r); });
 }
 
 void RunStudentsHourly() {
@@ -209,6 +208,20 @@ float Student::NormalSpeed() const {
     return 10 * CardSystem::GetStudentSpeedFactor();
 }
 
+bool Student::IsUsableRoom(const Room& room) {
+    const Building* b = room.GetParent();
+    if (!room.IsBuilt || !b || !b->IsBuilt) return false;
+    // A room whose items are all unbought would only send the student back to its queue.
+    const auto* row = GameConfigManager::instance().EventConfig.Get(room.id);
+    for (const Item* item : room.items) {
+        if (!item || item->Lv <= 0 || !item->GetPoint(RoleID::XueSheng)) continue;
+        if (!row || row->startTargetItemIds.empty()) return true;
+        const auto& starts = row->startTargetItemIds;
+        if (std::find(starts.begin(), starts.end(), static_cast<int>(item->id)) != starts.end()) return true;
+    }
+    return false;
+}
+
 // --- Frame update ---
 
 void Student::Update() {
@@ -341,7 +354,7 @@ void Student::CheckEventPriority() {
                                                  TimeManager::ScheduleType::ShangKe, 0);
     for (const auto& [type, row] : GameConfigManager::instance().StudentActivity) {
         if (IsRegistered && type == RoomType::BaoDaoShi) continue;
-        if (!HasBuiltRoom(type)) continue;
+        if (!HasUsableRoom(type)) continue;
         REDomain d;
         d.RoomType = type;
         for (int p : row.targetProperties) d.PropertyNames.push_back(static_cast<PropertyName>(p));
@@ -366,7 +379,8 @@ void Student::CheckEventPriority() {
 
 bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
     if (CandidateRooms(roomType).empty()) return false;
-    if (roomType == CurRoomType()) return true;
+    // Already on such a visit: keep it. A visit of the kind that has ended starts again.
+    if (roomType == CurRoomType() && IsRoutineRunning()) return true;
     auto next = [this, roomType, cb = std::move(cb)] { ContinueRoomChange(roomType, cb); };
     if (m_CurrentRE)
         m_CurrentRE->EndingEvent(std::move(next));

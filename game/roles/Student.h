@@ -107,6 +107,8 @@ public:
     std::map<RoomType, int>& LimitDic() { return _LimitDic; }
     // The room kind of the student's TargetRoomId.
     RoomType CurRoomType() const;
+    // A built room in a built building with a bought item a student can start its visit on.
+    static bool IsUsableRoom(const Objects::Room& room);
     // The lowest / highest of Clean, Satiety, Mood, Health (ties resolved towards Clean).
     PropertyName LowestProperty() const;
     PropertyName HighestProperty() const;

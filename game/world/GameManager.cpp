@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/GameConfigManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
@@ -57,6 +58,14 @@ void InstallWorldQueries() {
         for (Room* room : GameManager::GetInstance()->GetRoomsByType(type))
             out.push_back({room->Uid, room->GetNode(), room->RoleNum});
         return out;
+    };
+    // The door's animated parts play the switch; a door without one gets an animator to hold it, so
+    // the view can draw the door open or shut.
+    TimeManager::SetDoorOpening() = [](engine::Node& door, bool opening) {
+        std::vector<engine::anim::Animator*> parts;
+        door.GetComponentsInChildren(parts, true);
+        if (parts.empty()) parts.push_back(door.AddComponent<engine::anim::Animator>());
+        for (auto* part : parts) part->SetBool(TimeManager::Opening, opening);
     };
     Ondo::Data::GameConfigManager::TimeBuffOf() = [](const Building& b) {
         return b.IsBuffed && b.BuffType == Constant::SpecialAwardType::TimeBuff ? b.BuffValue : 1.f;
@@ -355,10 +364,11 @@ Room* GameManager::GetMinRoleRoomInBuilding(RoomID rid, uint32_t buildingUid) co
     return best;
 }
 
-Room* GameManager::GetMinRoleRoom(RoomID rid) const {
+Room* GameManager::GetMinRoleRoom(RoomID rid, const std::function<bool(const Room&)>& accept) const {
     Room* best = nullptr;
     for (const auto& [uid, room] : _rooms)
-        if (room->IsBuilt && room->id == rid && LessLoaded(room, best)) best = room;
+        if (room->IsBuilt && room->id == rid && (!accept || accept(*room)) && LessLoaded(room, best))
+            best = room;
     return best;
 }
 

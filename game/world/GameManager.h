@@ -8,6 +8,7 @@
 //
 // Scene fields: {"type": "GameManager", "FrameRate"?: 60, "root"?: "Environment"}.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ public:
 
     // --- Room choice by load: fewest inside, then fewest on the way, then the earlier ---
     Objects::Room* GetMinRoleRoomInBuilding(RoomID rid, uint32_t buildingUid) const;
-    Objects::Room* GetMinRoleRoom(RoomID rid) const;
+    // `accept`, when given, leaves out the rooms it refuses.
+    Objects::Room* GetMinRoleRoom(RoomID rid, const std::function<bool(const Objects::Room&)>& accept = {}) const;
 
     // --- Capacity and home points (built items only) ---
     int GetItemPointAmount(ItemID itemId, RoleID roleId) const;

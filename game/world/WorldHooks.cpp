@@ -2,6 +2,7 @@
 
 #include "guide/GuideManager.h"
 #include "net/NetworkManager.h"
+#include "roles/WorkManager.h"
 #include "time/TimeManager.h"
 #include "ui/PopUpManager.h"
 
@@ -26,7 +27,9 @@ void UpdateLvUpItemTask() {}
 
 void AdsResetPosition() {}
 
-void CheckWorker() {}
+void CheckWorker() {
+    Data::WorkManager::CheckWorker();
+}
 
 bool GuideIsStart() {
     return GuideManager::IsStart();

@@ -40,6 +40,7 @@ struct Watch {
     int overBeds = 0;               // frames with more students than beds
     std::string workingOffHours;    // first worker found on duty outside its schedule
     bool teacherWentEarly = false;  // a teacher left for a podium in the half hour before a class
+    std::string taughtOverLunch;    // first teacher found teaching between the morning and afternoon classes
 };
 
 class ScenarioCampus : public ::testing::Test {
@@ -72,13 +73,23 @@ protected:
         for (auto* r : g.AllRoles()) {
             auto* worker = dynamic_cast<Worker*>(r);
             if (!worker || !worker->IsWorking) continue;
-            if (w.workingOffHours.empty() && !worker->GetScheduleByRoleID().Contains(tm->GetCurrentHour()))
+            // A worker updated before the clock in the frame the hour turns sees its shift end a frame later.
+            if (w.workingOffHours.empty() && tm->GetCurrentMinute() > 0 &&
+                !worker->GetScheduleByRoleID().Contains(tm->GetCurrentHour()))
                 w.workingOffHours =
                     worker->GetNode()->Name() + " at hour " + std::to_string(tm->GetCurrentHour());
             auto* teacher = dynamic_cast<Objects::Roles::Teacher*>(r);
             if (teacher && tm->GetCurrentHour() == 7 && tm->GetCurrentMinute() > 30 &&
                 teacher->m_CurrentRE == static_cast<RE::RoleEvent*>(teacher->GoToShangKe()))
                 w.teacherWentEarly = true;
+            const bool teaching =
+                teacher && teacher->m_CurrentRE == static_cast<RE::RoleEvent*>(teacher->GoToShangKe()) &&
+                teacher->m_CurrentRE->CurrentMetaEvent() &&
+                teacher->m_CurrentRE->CurrentMetaEvent()->IsActing;
+            if (teaching && tm->GetCurrentHour() == 12 && tm->GetCurrentMinute() > 1 &&
+                w.taughtOverLunch.empty())
+                w.taughtOverLunch =
+                    teacher->GetNode()->Name() + " at 12:" + std::to_string(tm->GetCurrentMinute());
         }
         for (Student* s : g.Registered()) {
             const auto* item = gm->GetItem(s->RegisterPointUid);
@@ -135,6 +146,7 @@ TEST_F(ScenarioCampus, ResidentsRegisterLiveAndStayWithinTheirMeans) {
     EXPECT_EQ(w.bedProblem, "");
     EXPECT_EQ(w.workingOffHours, "") << "staff stay on duty past their hours";
     EXPECT_TRUE(w.teacherWentEarly) << "no teacher set off for the first class at half past seven";
+    EXPECT_EQ(w.taughtOverLunch, "") << "classes stop for lunch";
     EXPECT_GT(w.residentsAtNight, 0);
     EXPECT_GE(w.asleepAtNight * 2, w.residentsAtNight) << "most residents should be in bed at 2 o'clock";
     EXPECT_FALSE(w.ate.empty()) << "nobody ate in the canteen";

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "roles/Teacher.h"
-#include "time/TimeManager.h"
 #include "world/GameManager.h"
 #include "world/Room.h"
 
@@ -47,7 +46,9 @@ void RE_GoToShangKe::RoleActionCondition() {
     if (CurMEName != ShangKe) return;
     ME::MetaEvent* me = CurrentMetaEvent();
     if (!me || me->IsStepCompleted()) return;
-    const bool classOn = TimeManager::GetInstance()->IsOpenedSchedule(TimeManager::ScheduleType::ShangKe, 0);
+    // "On" is the class schedule's business hours, as everywhere else (teaching stops over lunch), with
+    // the half hour before a class in which the teacher walks to the podium.
+    const bool classOn = _teacher->IsClassWindowOpen();
     if (!_teacher->IsWorking || !classOn) me->SetStepCompleted();
 }
 

@@ -88,7 +88,7 @@ void RE_StudentRoutine::OnEnter() {
                 _targetRoom = gm->GetMinRoleRoomInBuilding(role->TargetRoomId, role->RegisterPointUid);
                 break;
             default:
-                _targetRoom = gm->GetMinRoleRoom(role->TargetRoomId);
+                _targetRoom = gm->GetMinRoleRoom(role->TargetRoomId, &Objects::Roles::Student::IsUsableRoom);
                 break;
         }
     }
