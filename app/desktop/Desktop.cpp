@@ -47,6 +47,9 @@ constexpr const char* kTextClock = "时间";
 constexpr const char* kTextMoney = "金钱";
 constexpr const char* kTextDiamond = "钻石";
 constexpr const char* kTextStudents = "学生/床位";
+constexpr const char* kTextQuitAsk = "保存并退出游戏？";
+constexpr const char* kTextQuit = "退出";
+constexpr const char* kTextStay = "继续游戏";
 
 using Clock = std::chrono::steady_clock;
 
@@ -98,17 +101,26 @@ void DrawTopBar(const TopBarFigures& f, float width) {
     ImGui::PopStyleColor();
 }
 
+// The window's own layer over everything: the top bar, and the whole window while the quit question
+// is up. Decided by where the pointer is, not by ImGui's capture flag, which is only updated at the
+// next frame and so is stale for a click that follows a move (or another click) within one frame.
+bool OverWindowLayer(engine::Vec2 p, bool modal) {
+    return modal || p.y < kBarHeight;
+}
+
 // SDL mouse events into the game's gesture model (click = tap, drag = pan, wheel = pinch). Taps pick in
 // the world; drags and pinches move our own view only while the scene has no main camera (with one,
-// the camera's controls listen to the same gestures).
+// the camera's controls listen to the same gestures). The window's layer and then the widgets take
+// the pointer first.
 class PointerInput {
 public:
-    PointerInput(desktop::CampusView& view, desktop::WidgetView& widgets) : view_(view), widgets_(widgets) {
+    PointerInput(desktop::CampusView& view, desktop::WidgetView& widgets, const bool& modal)
+        : view_(view), widgets_(widgets), modal_(modal) {
         auto& gestures = TouchInput();
         gestures.tapThreshold = kDragThreshold;
         gestures.wheelStep = kWheelZoomStep - 1;
         gestures.uiHit = [this](engine::Vec2 p) {
-            return ImGui::GetIO().WantCaptureMouse || widgets_.Hit({p.x, p.y});
+            return OverWindowLayer(p, modal_) || widgets_.Hit({p.x, p.y});
         };
         listener_ = gestures.AddListener([this](const engine::input::Gesture& g) { OnGesture(g); });
     }
@@ -124,7 +136,7 @@ public:
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT) {
                     engine::Vec2 p = At(ev.button.x, ev.button.y);
-                    widgetPress_ = !ImGui::GetIO().WantCaptureMouse && widgets_.PointerDown({p.x, p.y});
+                    widgetPress_ = !OverWindowLayer(p, modal_) && widgets_.PointerDown({p.x, p.y});
                     widgetStart_ = p;
                     widgetDragged_ = false;
                     gestures.PointerDown(p);
@@ -151,7 +163,7 @@ public:
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
                 if (ev.wheel.y == 0) break;
-                if (!ImGui::GetIO().WantCaptureMouse && widgets_.Wheel(ImVec2(x, y), ev.wheel.y)) break;
+                if (OverWindowLayer(At(x, y), modal_) || widgets_.Wheel(ImVec2(x, y), ev.wheel.y)) break;
                 gestures.Wheel(static_cast<float>(ev.wheel.y), At(x, y));
                 break;
             }
@@ -198,11 +210,27 @@ private:
 
     desktop::CampusView& view_;
     desktop::WidgetView& widgets_;
+    const bool& modal_;  // the quit question is up
     bool widgetPress_ = false;  // the widgets took the press that is down
     bool widgetDragged_ = false;
     engine::Vec2 widgetStart_;
     engine::input::Gestures::ListenerId listener_ = 0;
 };
+
+// The question Escape asks; true when the player confirmed.
+bool DrawQuitQuestion(ImVec2 size, bool& asked) {
+    if (!asked) return false;
+    ImGui::SetNextWindowPos({size.x / 2, size.y / 2}, ImGuiCond_Always, {0.5f, 0.5f});
+    ImGui::Begin("##quit", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Text("%s", kTextQuitAsk);
+    bool quit = ImGui::Button(kTextQuit, {96, 0});
+    ImGui::SameLine();
+    if (ImGui::Button(kTextStay, {96, 0})) asked = false;
+    ImGui::End();
+    return quit;
+}
 
 // SDL, the window, the renderer and the ImGui context, torn down in reverse.
 struct Window {
@@ -229,7 +257,9 @@ void UseCamera(desktop::CampusView& view, engine::Engine& engine, ImVec2 size) {
     view.View().camera = cam;
 }
 
-void RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widgets, engine::Engine& engine) {
+// Draws one frame; true when the player confirmed the quit question.
+bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widgets, engine::Engine& engine,
+                 bool& quitAsked) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -242,8 +272,10 @@ void RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
     DrawTopBar(ReadFigures(), size.x);
+    const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    return quit;
 }
 
 // An OpenGL renderer that is itself drawn in software (Mesa's llvmpipe under Xvfb) costs about three
@@ -339,7 +371,8 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, "交互区域", "0123456789:/-"});
+        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, "交互区域",
+         "0123456789:/-"});
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
     ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);
@@ -348,6 +381,7 @@ int RunDesktop(const DesktopOptions& options) {
     if (!session.Load()) return 1;
     if (options.hours > 0) session.RunHours(options.hours);
 
+    bool quitAsked = false;  // Escape's question is up
     desktop::CampusView view(engine);
     desktop::WidgetView widgets(engine);
     int ww = 0, wh = 0;
@@ -362,7 +396,7 @@ int RunDesktop(const DesktopOptions& options) {
         for (int i = 0; i < 2; ++i) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
-            RenderFrame(w, view, widgets, engine);
+            RenderFrame(w, view, widgets, engine, quitAsked);
             if (i == 0) {
                 SDL_RenderPresent(w.renderer);
                 continue;
@@ -387,11 +421,11 @@ int RunDesktop(const DesktopOptions& options) {
         return 0;
     }
 
-    PointerInput input(view, widgets);
+    PointerInput input(view, widgets, quitAsked);
     if (options.benchFrames > 0) {
         std::vector<double> frame, step;
         frame.reserve(static_cast<size_t>(options.benchFrames));
-        RenderFrame(w, view, widgets, engine);  // the font upload is not a frame of play
+        RenderFrame(w, view, widgets, engine, quitAsked);  // the font upload is not a frame of play
         SDL_RenderPresent(w.renderer);
         for (int i = 0; i < options.benchFrames; ++i) {
             auto t0 = Clock::now();
@@ -399,7 +433,7 @@ int RunDesktop(const DesktopOptions& options) {
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
             session.Advance(desktop::Session::kFixedDt);
             auto t1 = Clock::now();
-            RenderFrame(w, view, widgets, engine);
+            RenderFrame(w, view, widgets, engine, quitAsked);
             SDL_RenderPresent(w.renderer);
             auto t2 = Clock::now();
             frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
@@ -423,7 +457,13 @@ int RunDesktop(const DesktopOptions& options) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
+            // The close button saves and quits; Escape asks first (and again takes the question back).
             if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                if (ev.key.keysym.sym == SDLK_ESCAPE) quitAsked = !quitAsked;
+                if (quitAsked && (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER))
+                    running = false;
+            }
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
                 ev.window.windowID == SDL_GetWindowID(w.window))
                 running = false;
@@ -434,7 +474,7 @@ int RunDesktop(const DesktopOptions& options) {
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        RenderFrame(w, view, widgets, engine);
+        if (RenderFrame(w, view, widgets, engine, quitAsked)) running = false;
         SDL_RenderPresent(w.renderer);
         // The software renderer has no vsync: keep to about 60 frames a second rather than spin.
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();

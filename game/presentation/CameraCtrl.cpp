@@ -101,7 +101,9 @@ void PinchZoom::Awake() {
     camera_ = GetNode()->GetComponent<engine::Camera>();
     zoom_ = Clamp(camera_ ? camera_->orthographicSize : zoom_);
     listener_ = TouchInput().AddListener([this](const Gesture& g) {
-        if (g.kind == GestureKind::Pinch) pending_ *= g.scale;
+        if (g.kind != GestureKind::Pinch) return;
+        pending_ *= g.scale;
+        centre_ = g.position;
     });
 }
 
@@ -112,9 +114,17 @@ void PinchZoom::OnDestroy() {
 
 void PinchZoom::Update() {
     if (pending_ == 1) return;
+    engine::Camera* cam = camera_.Get();
+    const auto before = cam ? cam->ScreenToGroundPoint(centre_) : std::nullopt;
     // Spreading the fingers (factor above 1) brings the ground closer: a smaller view.
     SetZoom(zoom_ / std::pow(pending_, sensitivity));
     pending_ = 1;
+    // Keep the ground point under the pinch centre where it was; the controller keeps the view in.
+    const auto after = before ? cam->ScreenToGroundPoint(centre_) : std::nullopt;
+    if (!after) return;
+    Vec3 shift = *before - *after;
+    shift.y = 0;
+    if (shift != Vec3{}) GetNode()->SetPosition(GetNode()->Position() + shift);
 }
 
 // ---------------------------------------------------------------- PinchCamera
@@ -474,11 +484,5 @@ void CameraCtrl::LateUpdate() {
 void CameraCtrl::ReportMove() {
     engine::Camera* cam = _mainCamera.Get();
     if (!cam) return;
-    const Vec3 p = cam->GetNode()->Position();
-    const float s = cam->orthographicSize;
-    if (reportedPos_ && Vec3::Distance(*reportedPos_, p) < 1e-4f && std::fabs(reportedSize_ - s) < 1e-4f)
-        return;
-    reportedPos_ = p;
-    reportedSize_ = s;
     EventManager::Get().OnMoveCamera.BroadCastEvent();
 }

@@ -26,7 +26,8 @@
 #include "time/TimeManager.h"
 
 // Pinch zoom on a camera: its zoom value, kept within [minZoom, maxZoom], is the camera's
-// orthographic size. Pinch factors above 1 zoom in (smaller size).
+// orthographic size. Pinch factors above 1 zoom in (smaller size), toward the pinch centre: the ground
+// under it stays under it, as in map programs.
 class PinchZoom : public engine::Component {
     ENGINE_COMPONENT(PinchZoom)
 public:
@@ -54,6 +55,7 @@ protected:
 private:
     float zoom_ = 20;
     float pending_ = 1;  // product of the pinch factors since the last step
+    engine::Vec2 centre_;  // screen point of the last of them
     engine::input::Gestures::ListenerId listener_ = 0;
 };
 
@@ -144,7 +146,7 @@ private:
     void FirstPersonStep(float dt);
     void SetFirstCameraShown(bool shown);
     void OnTap(const engine::input::Gesture& g);
-    // Raises OnMoveCamera when the view changed since the last time.
+    // Raises OnMoveCamera: every frame step, since what follows a moving target must follow each step.
     void ReportMove();
 
     std::string cameraPath_, firstCameraPath_, listenerPath_;
@@ -167,6 +169,4 @@ private:
     bool _isFollowing = false;
     bool started_ = false;
     engine::input::Gestures::ListenerId tapListener_ = 0;
-    std::optional<engine::Vec3> reportedPos_;
-    float reportedSize_ = 0;
 };

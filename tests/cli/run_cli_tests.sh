@@ -59,4 +59,37 @@ echo '[{"at": 1, "action": "BuildRoom", "building": 2, "index": 0}]' >"$work/bad
 expect 3 "--actions with a broken entry" "$campus" --headless --data-dir "$work/data4" --actions "$work/bad.json"
 grep -q 'entry 0, key "room"' "$work/err" || { echo "FAIL: the error does not name the entry and key"; fail=1; }
 
+# One census: the state dump counts the fresh save's four bed places (two beds of two sleepers).
+expect 0 "dump of a fresh game" "$campus" --headless --data-dir "$work/data-fresh" --dump-state "$work/fresh.json"
+python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["census"]; sys.exit(0 if c["beds"] == 4 else 1)' \
+    "$work/fresh.json" || { echo "FAIL: the dump's census does not count 4 beds"; fail=1; }
+
+# The quit-time save: a second run on the same folder starts at the hour the first ended, without a
+# "first login".
+expect 0 "a first run of five game hours" "$campus" --headless --hours 5 --data-dir "$work/data-twice" \
+    --dump-state "$work/first.json"
+expect 0 "a second run on the same folder" "$campus" --headless --data-dir "$work/data-twice" \
+    --dump-state "$work/second.json"
+grep -q "第一次登陆" "$work/err" && { echo "FAIL: the second run found no offline moment"; fail=1; }
+python3 -c 'import json,sys; h=[json.load(open(f))["clock"]["hour"] for f in sys.argv[1:]]; sys.exit(0 if h[0] == h[1] else 1)' \
+    "$work/first.json" "$work/second.json" || { echo "FAIL: the second run did not start where the first ended"; fail=1; }
+
+# A stop signal takes the same quit path.
+for sig in INT TERM; do
+    "$campus" --headless --hours 100000 --data-dir "$work/data-$sig" >"$work/out" 2>"$work/err" &
+    pid=$!
+    for _ in $(seq 600); do
+        grep -q "headless: loading done" "$work/err" && break
+        sleep 0.1
+    done
+    sleep 0.5
+    kill -"$sig" "$pid"
+    wait "$pid"
+    rc=$?
+    [ "$rc" -eq 0 ] || { echo "FAIL: SIG$sig: exit $rc, wanted 0"; fail=1; }
+    grep -q "stopped by a signal" "$work/err" || { echo "FAIL: SIG$sig did not stop the run"; fail=1; }
+    expect 0 "a run after SIG$sig" "$campus" --headless --data-dir "$work/data-$sig"
+    grep -q "第一次登陆" "$work/err" && { echo "FAIL: SIG$sig quit without the offline moment"; fail=1; }
+done
+
 exit $fail

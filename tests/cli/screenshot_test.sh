@@ -21,17 +21,7 @@ skip() {
 command -v python3 >/dev/null || skip "python3 is needed to read the PNG"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/bootstrap installs it)"
 
-# A display number nobody uses; Xvfb reports the one it took through -displayfd.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || skip "no X server could start ($(tail -n 1 "$work/xvfb.log"))"
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/xvfb.sh"
 
 # The software renderer: no GPU needed. The X and D-Bus client libraries keep a few allocations until
 # exit, which the leak checker of sanitizer builds would report as ours.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -150,10 +151,17 @@ TEST(EventRelease, EachReleaseRemovesOneEqualEntry) {
 TEST(EventRelease, HandleOutlivingItsEventDoesNothing) {
     std::string log;
     Recorder a{&log, 'A'};
-    auto ev = std::make_unique<FEvent<>>();
-    auto handle = ev->Subscribe(&a, &Recorder::Run);
-    ev.reset();
-    handle->Release();  // must not touch the destroyed event
+    // A new event built where the old one was: the old handle must not reach it.
+    alignas(FEvent<>) unsigned char storage[sizeof(FEvent<>)];
+    auto* first = new (storage) FEvent<>();
+    auto handle = first->Subscribe(&a, &Recorder::Run);
+    first->~FEvent();
+    auto* second = new (storage) FEvent<>();
+    second->AddEventHandler(&a, &Recorder::Run);
+    handle->Release();
+    second->BroadCastEvent();
+    EXPECT_EQ(log, "A");
+    second->~FEvent();
 }
 
 // A controller that counts the money changes it hears.

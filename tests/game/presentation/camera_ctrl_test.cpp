@@ -166,23 +166,45 @@ TEST_F(CameraCtrlTest, DragDoesNotMoveTheCameraDuringAFocusGlide) {
     }
 }
 
-TEST_F(CameraCtrlTest, MoveEventOnlyWhenTheViewMoved) {
+TEST_F(CameraCtrlTest, MoveEventEveryFrameStep) {
     Build();
     int moves = 0;
     auto sub =
         EventManager::Get().OnMoveCamera.Subscribe(FHandler<>::Make(nullptr, "count", [&] { ++moves; }));
+    // A still view too: what follows a walking role re-places itself each step.
     Step(10);
-    EXPECT_EQ(moves, 0);
-    TouchInput().Pinch(1.5f, {640, 360});
-    Step();
-    EXPECT_GT(moves, 0);
+    EXPECT_EQ(moves, 10);
     moves = 0;
-    Step(10);
-    EXPECT_EQ(moves, 0);
     EventManager::Get().OnCameraFocus.BroadCastEvent({20, 0, 70}, CameraFocusPos::Center, false);
     Step(5);
     EXPECT_EQ(moves, 5);
     sub->Release();
+}
+
+TEST_F(CameraCtrlTest, PinchZoomsTowardItsCentreWithinTheLimits) {
+    struct Case {
+        float scale;
+        Vec2 at;
+        float size;  // after the step
+    } cases[] = {
+        {1.5f, {1000, 200}, 25 / 1.5f},  // in, toward the upper right
+        {0.8f, {200, 600}, 25 / 0.8f},   // out, away from the lower left
+        {100, {900, 500}, 10},           // in past the limit: stops at it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Fresh();
+        Build();
+        const auto before = cam->ScreenToGroundPoint(c.at);
+        ASSERT_TRUE(before);
+        TouchInput().Pinch(c.scale, c.at);
+        Step();
+        EXPECT_NEAR(cam->orthographicSize, c.size, 1e-3f);
+        const auto after = cam->ScreenToGroundPoint(c.at);
+        ASSERT_TRUE(after);
+        EXPECT_NEAR(after->x, before->x, 0.2f);
+        EXPECT_NEAR(after->z, before->z, 0.2f);
+    }
 }
 
 TEST_F(CameraCtrlTest, RecoverGlidesBackToTheSavedZoom) {

@@ -2,12 +2,12 @@
 
 #include "config/GameConfigManager.h"
 #include "engine/store/Settings.h"
-#include "startup/ChangeScene.h"
 #include "foundation/Global.h"
-#include "startup/LoadCtrl.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
 #include "roles/Spawner.h"
+#include "startup/ChangeScene.h"
+#include "startup/LoadCtrl.h"
 #include "state/GameDataManager.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
@@ -100,6 +100,37 @@ TEST_F(LoadingTest, WithoutWeakPropertiesOneGeneralTipShowsWithoutRotation) {
     const auto& general = Ondo::Data::GameConfigManager::instance().TipsConfig.at(4).tips;
     EXPECT_NE(std::find(general.begin(), general.end(), label->text), general.end());
     EXPECT_TRUE(ctrl->RotatingTips().empty());
+}
+
+// The students' weakest needs choose the tips: one need shows one of its tips, two rotate one of each.
+TEST_F(LoadingTest, WeakPropertiesChooseTheTips) {
+    struct Case {
+        std::vector<float> student;
+        std::vector<int> groups;  // tip groups shown, in order
+    } cases[] = {
+        {{90, 140, 140, 140, 0}, {0}},
+        {{90, 140, 90, 140, 0}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groups.size());
+        game.reset();  // a new context per case
+        SetUp();
+        auto& data = Ondo::Data::GameDataManager::instance();
+        data.UpdateStudentData(1, c.student, 0);
+        ASSERT_EQ(data.GetMinProperty(), c.groups);
+        engine::Node* n = Engine().CreateNode("Tips");
+        auto* ctrl = n->AddComponent<ChangeScene>();
+        auto* label = Engine().CreateNode("Text", n)->AddComponent<engine::ui::Label>();
+        ctrl->TipText = label;
+        ctrl->LoadTips();
+        EXPECT_EQ(ctrl->RotatingTips().size(), c.groups.size() > 1 ? c.groups.size() : 0);
+        for (int group : c.groups) {
+            const auto& tips = Ondo::Data::GameConfigManager::instance().TipsConfig.at(group).tips;
+            EXPECT_NE(std::find(tips.begin(), tips.end(), label->text), tips.end())
+                << "\"" << label->text << "\" is not a tip of group " << group;
+            RunFor(4.0);
+        }
+    }
 }
 
 TEST_F(LoadingTest, SeveralTipsRotateEveryFourSecondsAndWrap) {

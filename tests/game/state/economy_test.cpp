@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config/GameConfigManager.h"
+#include "engine/core/Random.h"
+#include "foundation/Game.h"
 #include "foundation/Global.h"
 #include "game/state/StateFixture.h"
 #include "support/LogCapture.h"
@@ -226,6 +228,33 @@ TEST_F(EconomyTest, PayingAnHour) {
     shownHandle->Release();
 }
 
+// An hour's loss of 29 (two cooks' wages, 50, against 21 earned): the highest-paid hire goes only
+// when the balance cannot cover it, and hears of it before the money is taken.
+TEST_F(EconomyTest, AnHoursLossAgainstTheBalance) {
+    struct Case {
+        float balance;
+        bool shortfall;
+        float after;
+    } cases[] = {{58, false, 29}, {40, false, 11}, {29, false, 0}, {28, true, 0}, {5, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        NewGame();
+        AddStudents(2);
+        Building(kCanteenRoom).isBuilt = 1;
+        Building(kCanteenRoom).workers = {7, 7};
+        Data().CostMoney(Data().GetMoney() - c.balance);
+        std::vector<float> heardAt;
+        auto handle = EventManager::Get().OnJieGuCostHighest.Subscribe(
+            FHandler<>::Make(this, "cut", [&] { heardAt.push_back(Data().GetMoney()); }));
+        float preEarn = 0;
+        Economy::CheckEarn(preEarn);
+        handle->Release();
+        EXPECT_FLOAT_EQ(preEarn, -29);
+        EXPECT_EQ(heardAt, c.shortfall ? std::vector<float>{c.balance} : std::vector<float>{});
+        EXPECT_FLOAT_EQ(Data().GetMoney(), c.after);
+    }
+}
+
 TEST_F(EconomyTest, OfflineIncomeCountsWholeGameHoursOfRent) {
     struct Case {
         int second;
@@ -280,6 +309,19 @@ TEST_F(EconomyTest, AdvertRewardRanges) {
             EXPECT_GE(v, std::floor(lo));
             EXPECT_LE(v, std::ceil(hi));
         }
+    }
+    // A draw of 80 (of 1 to 99) is good already, 79 is not.
+    auto seedDrawing = [](int r) {
+        for (uint64_t seed = 1;; ++seed)
+            if (engine::Random(seed).Range(1, 100) == r) return seed;
+    };
+    for (int r : {79, 80}) {
+        SCOPED_TRACE(r);
+        Game::Current().Engine().GetRandom().Seed(seedDrawing(r));
+        LogCapture draw;
+        Data().GetAdIncome(false);
+        EXPECT_EQ(draw.Contains("优质="), r >= 80);
+        EXPECT_EQ(draw.Contains("劣质="), r < 80);
     }
     LogCapture log;
     for (int i = 0; i < 20; ++i) Data().GetAdIncome(true);
