@@ -42,11 +42,13 @@ struct StandStill {
 
     void Check(ScenarioGame& g) {
         const double now = g.Engine().GetTime().time;
+        // A role that left may have its address taken by a newcomer: forget the ones gone.
+        std::map<const Role*, Spell> present;
         for (auto* base : g.AllRoles()) {
             auto* r = dynamic_cast<Role*>(base);
             if (!r) continue;
-            auto [it, fresh] = spells.try_emplace(r, Spell{r->Position(), now});
-            Spell& s = it->second;
+            auto old = spells.find(r);
+            Spell& s = present[r] = old != spells.end() ? old->second : Spell{r->Position(), now};
             if (Busy(*r) || engine::Vec3::Distance(r->Position(), s.at) > 1) {
                 s = {r->Position(), now};
                 continue;
@@ -58,6 +60,7 @@ struct StandStill {
                       std::to_string(r->TargetUid) + ")";
             }
         }
+        spells = std::move(present);
     }
 };
 
