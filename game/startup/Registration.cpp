@@ -1,5 +1,6 @@
 #include "foundation/Game.h"
 
+#include "ads/AdManager.h"
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<DragCamera>();
     registry.Register<TimeManager>();
     registry.Register<Managers::NetworkManager>();
+    registry.Register<Managers::AdManager>();
     registry.Register<GameManager>();
     registry.Register<Spawner>();
     registry.Register<Objects::Building>();

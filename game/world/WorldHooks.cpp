@@ -1,5 +1,6 @@
 #include "world/WorldHooks.h"
 
+#include "ads/AdManager.h"
 #include "guide/GuideManager.h"
 #include "net/NetworkManager.h"
 #include "time/TimeManager.h"
@@ -12,11 +13,14 @@ void SetCanvasCamera(engine::Node*, engine::Node*, engine::Node*) {}
 void EnsureUIManagers() {
     GuideManager::GetInstance();
     PopUpManager::GetInstance();
+    Managers::AdManager::GetInstance();
 }
 
-void PostGame(bool, bool) {}
+void PostGame(bool isFirstSend, bool isSendSave) {
+    Managers::NetworkManager::GetInstance()->PostGame(isFirstSend, isSendSave);
+}
 void GetServerTime() {
-    Managers::NetworkManager::GetInstance()->GetServerTime(nullptr);
+    Managers::NetworkManager::GetInstance()->GetServerTime();
 }
 
 void ResetTask() {}
