@@ -19,3 +19,11 @@ void PlayMoneyParticle(const std::function<void()>& then) {
 }
 
 }  // namespace AdsHooks
+
+#include "state/GameDataManager.h"
+
+namespace AdsHooks {
+int GuideStepId() {
+    return Ondo::Data::GameDataManager::instance().GetData().guideStepId;
+}
+}  // namespace AdsHooks

@@ -20,3 +20,8 @@ void StopSound(std::string_view name);
 void PlayMoneyParticle(const std::function<void()>& then);
 
 }  // namespace AdsHooks
+
+namespace AdsHooks {
+// The tutorial's current step (stand-in: the saved guide step).
+int GuideStepId();
+}  // namespace AdsHooks

@@ -1,6 +1,7 @@
 #include "world/WorldHooks.h"
 
 #include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "guide/GuideManager.h"
 #include "net/NetworkManager.h"
 #include "time/TimeManager.h"
@@ -14,6 +15,7 @@ void EnsureUIManagers() {
     GuideManager::GetInstance();
     PopUpManager::GetInstance();
     Managers::AdManager::GetInstance();
+    AdsManager::GetInstance();
 }
 
 void PostGame(bool isFirstSend, bool isSendSave) {
@@ -28,7 +30,9 @@ void UpdateBuildBuildingTask() {}
 void UpdateBuildRoomTask() {}
 void UpdateLvUpItemTask() {}
 
-void AdsResetPosition() {}
+void AdsResetPosition() {
+    AdsManager::GetInstance()->ResetPosition();
+}
 
 void CheckWorker() {}
 
