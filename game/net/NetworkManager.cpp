@@ -226,7 +226,7 @@ void NetworkManager::UseDeviceClock() {
     TimeUtil::ServerTime() = TimeUtil::LongTimeStampToDateTime(ServerClock::GuardedNowMs());
 }
 
-engine::Routine NetworkManager::Answer(std::function<void()> callback) {
+engine::Routine NetworkManager::AnswerLater(std::function<void()> callback) {
     // As an answer from the network would: on a later frame.
     co_await engine::NextFrame{};
     callback();
@@ -236,7 +236,7 @@ void NetworkManager::GetServerTime(std::function<void()> cb, std::function<void(
     if (IsGettingNetWork) return;
     if (BaseUrl().empty()) {
         UseDeviceClock();
-        if (cb) StartCoroutine(Answer(std::move(cb)));
+        if (cb) StartCoroutine(AnswerLater(std::move(cb)));
         return;
     }
     IsGettingNetWork = true;

@@ -65,7 +65,7 @@ private:
     bool Post(const std::string& path, const std::string& json, Answer answer);
     bool Get(const std::string& path, Answer answer);
     bool Send(engine::net::HttpRequest request, Answer answer);
-    engine::Routine Answer(std::function<void()> callback);
+    engine::Routine AnswerLater(std::function<void()> callback);
 };
 
 }  // namespace Managers
