@@ -34,6 +34,7 @@ HttpServer::HttpServer(Storage& storage, ServerOptions options)
     server_ = std::make_unique<httplib::Server>();
     server_->set_payload_max_length(Routes::MaxBody("/report/count/data") + 1);
     server_->set_read_timeout(5, 0);
+    server_->set_tcp_nodelay(true);
     server_->set_write_timeout(5, 0);
     auto mutex = std::make_shared<std::mutex>();
     auto handle = [this, mutex](const httplib::Request& req, httplib::Response& res) {

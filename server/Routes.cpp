@@ -18,7 +18,8 @@ constexpr size_t kSmallBody = 8 * 1024;
 constexpr size_t kSaveBody = 4 * 1024 * 1024;
 
 Response Json(int status, const nlohmann::json& body) {
-    return {status, "application/json", body.dump()};
+    // A message may quote the client's bytes, which need not be UTF-8: those are replaced, not thrown on.
+    return {status, "application/json", body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
 Response Problem(int status, const std::string& message) {
@@ -90,7 +91,7 @@ Response Routes::Report(const Request& r) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(r.body);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax fault, or a number out of range
         return Problem(400, std::string("the body is no JSON: ") + e.what());
     }
     campus_server::Report rep;
@@ -140,7 +141,7 @@ Response Routes::Report(const Request& r) {
             nlohmann::json value;
             if (problem.empty()) try {
                     value = nlohmann::json::parse(e.value);
-                } catch (const nlohmann::json::parse_error&) {
+                } catch (const nlohmann::json::exception&) {
                     problem = "value: is no JSON text";
                 }
             if (problem.empty()) {

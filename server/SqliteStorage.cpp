@@ -18,6 +18,8 @@ public:
         }
         sqlite3_busy_timeout(db_, 2000);
         Exec("PRAGMA journal_mode=WAL");
+        // With WAL this stays consistent through a crash; only the last reports may be lost on power loss.
+        Exec("PRAGMA synchronous=NORMAL");
         Exec(Sql::Create(false));
     }
     ~SqliteStorage() override { sqlite3_close(db_); }

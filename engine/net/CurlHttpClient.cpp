@@ -84,6 +84,13 @@ size_t CurlHttpClient::Pending() const {
 }
 
 void CurlHttpClient::Work() {
+    CURL* curl = curl_easy_init();
+    struct Cleanup {
+        CURL* c;
+        ~Cleanup() {
+            if (c) curl_easy_cleanup(c);
+        }
+    } cleanup{curl};
     while (true) {
         Job job;
         {
@@ -94,24 +101,26 @@ void CurlHttpClient::Work() {
             queue_.pop_front();
             ++running_;
         }
-        HttpResponse response = Perform(job.request);
+        HttpResponse response = Perform(curl, job.request);
         std::lock_guard lock(mutex_);
         --running_;
         if (!stop_) finished_.push_back({std::move(job.done), std::move(response)});
     }
 }
 
-HttpResponse CurlHttpClient::Perform(const HttpRequest& request) {
+HttpResponse CurlHttpClient::Perform(void* handle, const HttpRequest& request) {
     HttpResponse response;
     if (std::string why = CheckUrl(request.url); !why.empty()) {
         response.error = why;
         return response;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = static_cast<CURL*>(handle);
     if (!curl) {
         response.error = "curl_easy_init failed";
         return response;
     }
+    // Every option is set afresh for each request; only the connection cache carries over.
+    curl_easy_reset(curl);
     Transfer transfer;
     transfer.limit = options_.maxResponseBytes;
     transfer.stop = &stop_;
@@ -152,7 +161,6 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request) {
         response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     }
     curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
     return response;
 }
 

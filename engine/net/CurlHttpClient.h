@@ -42,7 +42,8 @@ private:
         Completion done;
     };
     void Work();
-    HttpResponse Perform(const HttpRequest& request);
+    // `curl` is the worker's handle, kept so that its connections are reused.
+    HttpResponse Perform(void* curl, const HttpRequest& request);
 
     Options options_;
     mutable std::mutex mutex_;

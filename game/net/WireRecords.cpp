@@ -1,5 +1,7 @@
 #include "net/WireRecords.h"
 
+#include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 namespace Managers::Wire {
@@ -140,7 +142,14 @@ int64_t ReadServerTime(const nlohmann::json& doc) {
     if (data == doc.end() || !data->is_object()) return 0;
     auto time = data->find("time");
     if (time == data->end() || !time->is_number()) return 0;
-    return time->is_number_float() ? static_cast<int64_t>(time->get<double>()) : time->get<int64_t>();
+    // Out of range (or not a number at all) counts as missing rather than wrapping around.
+    if (time->is_number_unsigned())
+        return time->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX) ? 0 : static_cast<int64_t>(time->get<uint64_t>());
+    if (time->is_number_float()) {
+        const double ms = time->get<double>();
+        return std::isfinite(ms) && std::fabs(ms) < 9.0e18 ? static_cast<int64_t>(ms) : 0;
+    }
+    return time->get<int64_t>();
 }
 
 std::string MaskSecrets(const std::string& jsonText) {

@@ -164,9 +164,10 @@ namespace Wire {
 template <class R>
 nlohmann::ordered_json ToJson(const R& record);
 // The record's JSON text: keys in wire order, no indentation.
+// Text that is not UTF-8 (a device name, say) is replaced rather than failing the report.
 template <class R>
 std::string Write(const R& record) {
-    return ToJson(record).dump();
+    return ToJson(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 // Reads an answer leniently: missing or null members keep their defaults; a member of the wrong

@@ -109,6 +109,8 @@ TEST_P(ServerRoutes, BadInputIsRefusedWithItsReasonAndNothingIsStored) {
         {"too large", Post("/report/count/adv", std::string(9000, ' ')), 413, "larger than"},
         {"not json", Post("/report/count/start", "{pkg:"), 400, "no JSON"},
         {"an array", Post("/report/count/start", "[1,2]"), 400, "no JSON object"},
+        {"number overflow", Post("/report/count/start", "3E76607725"), 400, "no JSON"},
+        {"not UTF-8", Post("/report/count/start", "{\"pkg\":\"\xde\xd1\"}"), 400, "no JSON"},
         {"missing key", Post("/report/count/start", withoutSig.dump()), 400, "sig: missing"},
         {"wrong type", Post("/report/count/start", wrongType.dump()), 400, "sceneId: expected an integer"},
         {"unknown key", Post("/report/count/start", extra.dump()), 400, "evil: unknown key"},

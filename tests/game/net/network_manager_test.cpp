@@ -174,6 +174,8 @@ TEST_F(NetworkTest, ServerTimeAnswers) {
         {"time", true, 200, R"({"data":{"time":1700000000123}})", true, false, {2023, 11, 15, 6, 13, 20, 123}, false},
         {"time zero", true, 200, R"({"data":{"time":0}})", true, false, epoch8, false},
         {"no time", true, 200, R"({"data":{}})", true, false, epoch8, false},
+        {"time out of range", true, 200, R"({"data":{"time":1e300}})", true, false, epoch8, false},
+        {"time past 64 bits", true, 200, R"({"data":{"time":18446744073709551615}})", true, false, epoch8, false},
         {"empty answer", true, 200, "", false, false, {}, false},
         {"server error", true, 500, "oops", false, true, {}, true},
         {"not json", true, 200, "<html>", false, true, {}, true},
