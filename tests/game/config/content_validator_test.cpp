@@ -39,11 +39,10 @@ struct EditedScene {
 TEST(ContentValidator, ShippedContentPasses) {
     Game game;
     auto lines = Ondo::Data::ValidateContent();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_NE(lines[2].find("campus scenes"), std::string::npos);
     EXPECT_NE(lines[3].find("art: "), std::string::npos) << lines[3];
-
-    EXPECT_NE(lines[3].find("adverts"), std::string::npos);
+    EXPECT_NE(lines[4].find("adverts"), std::string::npos) << lines[4];
 }
 
 TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
