@@ -9,6 +9,7 @@
 #include "engine/store/Database.h"
 #include "foundation/Game.h"
 #include "QuitSignal.h"
+#include "Platform.h"
 #include "headless/Runner.h"
 #ifdef CAMPUS_DESKTOP
 #include "desktop/Desktop.h"
@@ -60,6 +61,12 @@ int main(int argc, char** argv) {
     app.add_option("--campus", campus, "With --built: the campus to build and show (1 or 2)")->check(CLI::Range(1, 2));
     app.add_option("--zoom", zoom, "Start with this view size (half the view height in metres, window only)")
         ->check(CLI::PositiveNumber);
+    std::string adSim, analyticsUrl;
+    app.add_option("--ad-sim", adSim, "Simulated adverts: watch, cancel, fail or none (kept as setting AdSimMode)");
+    app.add_option("--analytics-url", analyticsUrl,
+                   "Analytics server address, https (http only to this machine); \"\" switches reports off "
+                   "(kept as setting AnalyticsBaseUrl)");
+    app.add_option("--analytics-ca", opts.platform.caFile, "Certificate authorities to trust for the analytics server");
     app.set_version_flag("--version", CAMPUS_VERSION);
 
     try {
@@ -73,6 +80,12 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    if (app.count("--ad-sim")) opts.platform.adSim = adSim;
+    if (app.count("--analytics-url")) opts.platform.analyticsUrl = analyticsUrl;
+    if (std::string why = CheckPlatformOptions(opts.platform); !why.empty()) {
+        std::cerr << "campus: " << why << "\n";
+        return kExitUsage;
+    }
     opts.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     opts.assetsRoot = assets.empty() ? Game::FindAssets(argv[0]) : std::filesystem::path(assets);
     if (!dump.empty()) opts.dumpState = dump;
@@ -132,6 +145,7 @@ int main(int argc, char** argv) {
             d.crowd = crowd;
             d.zoom = zoom;
             d.campus = campus;
+            d.platform = opts.platform;
             return RunDesktop(d);
         }
 #endif

@@ -4,6 +4,8 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/net/HttpClient.h"
 #include "engine/store/Database.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Settings.h"
@@ -13,6 +15,27 @@ namespace engine {
 namespace {
 
 const char* kPersistentSceneName = "DontDestroyOnLoad";
+
+// The web client of a run without a network: every request fails at once.
+class OfflineHttpClient : public net::HttpClient {
+public:
+    bool Send(net::HttpRequest request, Completion done) override {
+        net::HttpResponse r;
+        r.error = "no network client";
+        failed_.push_back({std::move(done), std::move(r)});
+        return true;
+    }
+    void Pump() override {
+        auto ready = std::move(failed_);
+        failed_.clear();
+        for (auto& [done, r] : ready)
+            if (done) done(r);
+    }
+    size_t Pending() const override { return failed_.size(); }
+
+private:
+    std::vector<std::pair<Completion, net::HttpResponse>> failed_;
+};
 
 Vec3 ReadVec3(const nlohmann::json& j, const std::string& file, const std::string& path, const char* key,
               Vec3 fallback) {
@@ -40,6 +63,8 @@ Engine::Engine(EngineOptions options)
     database_ = Database::Open(options_.databasePath);
     settings_ = std::make_unique<Settings>(*database_);
     store_ = std::make_unique<KeyValueStore>(*database_);
+    host_ = std::make_unique<host::DesktopHost>(*settings_, options_.version, false);
+    http_ = std::make_unique<OfflineHttpClient>();
     persistent_ = std::make_unique<Scene>(kPersistentSceneName, -1);
     // The build list is optional: an engine without scenes still runs (tests build trees by hand).
     if (resources_.Exists("scenes/build")) {
@@ -56,6 +81,29 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() { Shutdown(); }
+
+void Engine::SetHost(std::unique_ptr<host::HostBridge> host) {
+    if (host) host_ = std::move(host);
+}
+
+void Engine::SetHttp(std::unique_ptr<net::HttpClient> http) {
+    if (http) http_ = std::move(http);
+}
+
+void Engine::DeliverHostMessages() {
+    while (host_->HasMessages()) {
+        host::HostMessage m = host_->TakeMessage();
+        Node* node = FindNode(m.object);
+        bool delivered = false;
+        if (node)
+            for (const auto& c : node->Components())
+                if (auto* r = dynamic_cast<host::HostMessageReceiver*>(c.get()); r && !c->IsDestroyed()) {
+                    r->OnHostMessage(m.method, m.text);
+                    delivered = true;
+                }
+        if (!delivered) Log::Warning("host message {} for {} has no receiver", m.method, m.object);
+    }
+}
 
 void Engine::Shutdown() {
     loads_.clear();
@@ -75,6 +123,10 @@ void Engine::Step(float dt) {
     if (time_.fixedDeltaTime > 0) dt = time_.fixedDeltaTime;
     time_.Advance(dt);
     ProcessLoads();
+    // Platform answers arrive on the main thread, before the frame's updates.
+    host_->Tick(time_.unscaledDeltaTime);
+    DeliverHostMessages();
+    http_->Pump();
     ++iterating_;
     struct Guard {
         Engine* e;

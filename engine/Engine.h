@@ -26,6 +26,12 @@ namespace engine {
 class Database;
 class Settings;
 class KeyValueStore;
+namespace host {
+class HostBridge;
+}
+namespace net {
+class HttpClient;
+}
 
 struct EngineOptions {
     std::filesystem::path assetsRoot;
@@ -89,6 +95,12 @@ public:
     Resources& GetResources() { return resources_; }
     nav::NavWorld& GetNav() { return nav_; }
     const std::string& Version() const { return options_.version; }
+    // The platform host (adverts, device facts): the desktop stand-in unless one is set.
+    host::HostBridge& GetHost() { return *host_; }
+    void SetHost(std::unique_ptr<host::HostBridge> host);
+    // The web client: one that refuses every request unless one is set.
+    net::HttpClient& GetHttp() { return *http_; }
+    void SetHttp(std::unique_ptr<net::HttpClient> http);
 
     // One frame: scene loads, Start/Update, routines, LateUpdate, end-of-frame routines, deferred destroys.
     void Step(float dt);
@@ -142,6 +154,7 @@ private:
     void AddRoot(Scene* scene, std::unique_ptr<Node> node);
     std::unique_ptr<Node> DetachNode(Node* n);
     void CompactUpdateList();
+    void DeliverHostMessages();
 
     EngineOptions options_;
     Time time_;
@@ -150,6 +163,9 @@ private:
     std::unique_ptr<Database> database_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<KeyValueStore> store_;
+    // After settings_: the desktop host keeps its install id there.
+    std::unique_ptr<host::HostBridge> host_;
+    std::unique_ptr<net::HttpClient> http_;
     RoutineRunner routines_;
     nav::NavWorld nav_{&routines_};  // after routines_: its flood routine runs there
     ComponentRegistry registry_;

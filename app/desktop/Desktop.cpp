@@ -19,6 +19,9 @@
 #include "desktop/CampusView.h"
 #include "desktop/Fonts.h"
 #include "desktop/PngWriter.h"
+#include "Platform.h"
+#include "desktop/AdsView.h"
+#include "foundation/Game.h"
 #include "desktop/Session.h"
 #include "desktop/WidgetView.h"
 #include "engine/core/Log.h"
@@ -190,6 +193,10 @@ private:
         ImVec2 p{g.position.x, g.position.y};
         switch (g.kind) {
             case engine::input::GestureKind::Tap: {
+                if (desktop::TapAdsVehicle(Game::Current().Engine(), view_.View(), p)) {
+                    engine::Log::Info("desktop: tap at {:.0f},{:.0f}: advert vehicle", p.x, p.y);
+                    break;
+                }
                 std::string hit = view_.Tap(p);
                 engine::Vec3 g = view_.View().GroundPoint(p);
                 engine::Log::Info("desktop: tap at {:.0f},{:.0f} (ground {:.1f},{:.1f}): {}", p.x, p.y, g.x,
@@ -270,8 +277,10 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     SDL_RenderClear(w.renderer);
     // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
     view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
+    desktop::DrawAdsVehicles(engine, view.View(), ImGui::GetBackgroundDrawList());
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
     DrawTopBar(ReadFigures(), size.x);
+    desktop::DrawAdvertOverlay(engine, size);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -368,6 +377,7 @@ int RunDesktop(const DesktopOptions& options) {
         Ondo::Data::BuildWholeCampus();
     }
     auto& engine = session.GetGame().Engine();
+    WirePlatform(session.GetGame(), options.platform, !options.screenshot && options.benchFrames == 0);
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform.h"
 // The desktop front end: an SDL2 window drawn with SDL_Renderer and Dear ImGui, showing the live campus.
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,7 @@ struct DesktopOptions {
     float zoom = 0;
     // With builtCampus: the campus to build and show (0: the stored one).
     int campus = 0;
+    PlatformOptions platform;
 };
 
 // Returns the process exit code: 1 when no window can be opened. Content errors propagate as

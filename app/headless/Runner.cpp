@@ -123,6 +123,7 @@ int RunHeadless(const RunnerOptions& options) {
     go.databasePath = (options.dataDir / "campus.db").string();
     go.seed = options.seed;
     Game game(go);
+    WirePlatform(game, options.platform, false);
     auto& engine = game.Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform.h"
 #include "actions/ActionFile.h"
 
 struct RunnerOptions {
@@ -17,6 +18,7 @@ struct RunnerOptions {
     // Player actions run at their hours; the run lasts at least until the last one (and a second more,
     // for answers such as a watched advert).
     std::vector<Actions::FileEntry> actions;
+    PlatformOptions platform;
 };
 
 // Returns the process exit code. Content errors propagate as engine::ContentError.

@@ -4,9 +4,9 @@
 
 namespace engine {
 
-long Clock::UtcOffsetSeconds() const {
+long Clock::UtcOffsetSecondsAt(TimePoint at) const {
     if (offset_) return *offset_;
-    std::time_t t = std::chrono::system_clock::to_time_t(Now());
+    std::time_t t = std::chrono::system_clock::to_time_t(at);
     std::tm local{};
     localtime_r(&t, &local);
     return local.tm_gmtoff;

@@ -10,7 +10,9 @@ public:
     using TimePoint = std::chrono::system_clock::time_point;
     TimePoint Now() const { return fixed_ ? *fixed_ : std::chrono::system_clock::now(); }
     // Local UTC offset of the device, in seconds (fixed when set).
-    long UtcOffsetSeconds() const;
+    long UtcOffsetSeconds() const { return UtcOffsetSecondsAt(Now()); }
+    // The offset in force at that instant (summer time included), or the fixed one when set.
+    long UtcOffsetSecondsAt(TimePoint t) const;
     void SetNow(TimePoint t) { fixed_ = t; }
     void Advance(std::chrono::system_clock::duration d) { fixed_ = Now() + d; }
     void SetUtcOffset(long seconds) { offset_ = seconds; }

@@ -10,6 +10,6 @@ public:
     std::function<void()> action;
     Constant::AdType adType = Constant::AdType::Box1;
 
-    void WatchSuccess(const std::string& plf, const std::string& codeId, int type) override;
-    void WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) override;
+    void WatchSuccess(int plf, const std::string& codeId, int type) override;
+    void WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) override;
 };

@@ -1,5 +1,6 @@
 #include "config/ContentValidator.h"
 
+#include "ads/AdsContentCheck.h"
 #include "config/GameConfigManager.h"
 #include "engine/core/ContentError.h"
 #include "presentation/ArtCatalog.h"
@@ -135,6 +136,7 @@ std::vector<ContentCheck> ContentChecks() {
         {"initial save", CheckInitialSave},
         {"campus scenes", CheckCampusScenes},
         {"art", CheckArt},
+        {"adverts", Ads::CheckAdsContent},
     };
 }
 

@@ -74,8 +74,10 @@ std::string TimeUtil::TimeFormatToMinSeconds(int64_t second, bool isWord) {
 
 LocalDateTime TimeUtil::LongTimeStampToDateTime(int64_t ms) {
     using namespace std::chrono;
+    // The offset of that instant itself, so a summer date reads in summer time.
+    const system_clock::time_point instant{duration_cast<system_clock::duration>(milliseconds{ms})};
     const int64_t offsetMs =
-        static_cast<int64_t>(Game::Current().Engine().GetClock().UtcOffsetSeconds()) * 1000;
+        static_cast<int64_t>(Game::Current().Engine().GetClock().UtcOffsetSecondsAt(instant)) * 1000;
     const sys_time<milliseconds> local{milliseconds{ms + offsetMs}};
     const auto dayStart = floor<days>(local);
     const year_month_day ymd{dayStart};

@@ -1,5 +1,13 @@
 #include "foundation/Game.h"
 
+#include "ads/AD.h"
+#include "ads/AdManager.h"
+#include "ads/AdsCar.h"
+#include "ads/AdsHelicopter.h"
+#include "ads/AdsManager.h"
+#include "ads/AdsSchoolMaster.h"
+#include "engine/anim/ParamAnimator.h"
+#include "engine/scene/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -45,6 +53,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<DragCamera>();
     registry.Register<TimeManager>();
     registry.Register<Managers::NetworkManager>();
+    registry.Register<Managers::AdManager>();
+    registry.Register<AdsManager>();
+    registry.Register<AdsCar>();
+    registry.Register<AdsSchoolMaster>();
+    registry.Register<AdsHelicopter>();
+    registry.Register<AD>();
+    registry.Register<engine::anim::ParamAnimator>();
+    registry.Register<engine::BoxCollider>();
     registry.Register<GameManager>();
     registry.Register<Spawner>();
     registry.Register<Objects::Building>();

@@ -1,5 +1,7 @@
 #include "world/WorldHooks.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "guide/GuideManager.h"
 #include "net/NetworkManager.h"
 #include "roles/WorkManager.h"
@@ -13,11 +15,15 @@ void SetCanvasCamera(engine::Node*, engine::Node*, engine::Node*) {}
 void EnsureUIManagers() {
     GuideManager::GetInstance();
     PopUpManager::GetInstance();
+    Managers::AdManager::GetInstance();
+    AdsManager::GetInstance();
 }
 
-void PostGame(bool, bool) {}
+void PostGame(bool isFirstSend, bool isSendSave) {
+    Managers::NetworkManager::GetInstance()->PostGame(isFirstSend, isSendSave);
+}
 void GetServerTime() {
-    Managers::NetworkManager::GetInstance()->GetServerTime(nullptr);
+    Managers::NetworkManager::GetInstance()->GetServerTime();
 }
 
 void ResetTask() {}
@@ -25,7 +31,9 @@ void UpdateBuildBuildingTask() {}
 void UpdateBuildRoomTask() {}
 void UpdateLvUpItemTask() {}
 
-void AdsResetPosition() {}
+void AdsResetPosition() {
+    AdsManager::GetInstance()->ResetPosition();
+}
 
 void CheckWorker() {
     Data::WorkManager::CheckWorker();

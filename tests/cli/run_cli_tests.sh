@@ -92,4 +92,22 @@ for sig in INT TERM; do
     grep -q "第一次登陆" "$work/err" && { echo "FAIL: SIG$sig quit without the offline moment"; fail=1; }
 done
 
+# Adverts and analytics options; a run never waits on the analytics server.
+expect 3 "--ad-sim with an unknown mode" "$campus" --headless --ad-sim sometimes
+expect 3 "--analytics-url plain http elsewhere" "$campus" --headless --analytics-url http://example.com
+grep -q "use https" "$work/err" || { echo "FAIL: the refusal does not say to use https"; fail=1; }
+expect 0 "headless with the analytics server down" "$campus" --headless --hours 1 --data-dir "$work/data5" \
+    --ad-sim cancel --analytics-url http://127.0.0.1:18698
+if command -v python3 >/dev/null; then
+    # A server that takes connections and never answers.
+    python3 -c 'import socket,time
+s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", 18697)); s.listen(64)
+time.sleep(120)' &
+    stalled=$!
+    sleep 0.5
+    expect 0 "headless with a stalled analytics server" "$campus" --headless --hours 1 --data-dir "$work/data6" \
+        --analytics-url http://127.0.0.1:18697
+    kill "$stalled" 2>/dev/null
+fi
+
 exit $fail

@@ -2,7 +2,9 @@
 // one step.
 #include <gtest/gtest.h>
 
+#include "ads/AdManager.h"
 #include "cards/BoxActions.h"
+#include "engine/host/DesktopHost.h"
 #include "engine/store/KeyValueStore.h"
 #include "cards/CardSystem.h"
 #include "game/world/WorldFixture.h"
@@ -86,10 +88,12 @@ TEST_F(BoxActions, AdvertsCountTowardOneOpeningADay) {
     EXPECT_TRUE(Actions::CountBoxAdvert(1).Ok());
     EXPECT_EQ(Actions::CheckOpenBox(1, BoxPay::Advert).refusal, Refusal::NotReady);
     EXPECT_FLOAT_EQ(Actions::CheckOpenBox(1, BoxPay::Advert).price, 1) << "one advert still to watch";
-    // The placeholder advert is watched to its end shortly after it is asked for.
+    // The desktop host readies an advert on request and plays it to its end (a few seconds).
+    Managers::AdManager::GetInstance()->LoadRewardAd();
+    Step();
     ASSERT_TRUE(Actions::WatchBoxAdvert(1).Ok());
     EXPECT_EQ(Data().GetData().CardBoxSaveDic[1].curAdCount, 1);
-    Step(30);
+    Step(static_cast<int>((engine::host::DesktopHost::kCountdownSeconds + 0.5f) * 60));
     EXPECT_EQ(Data().GetData().CardBoxSaveDic[1].curAdCount, 2);
     ASSERT_TRUE(Actions::OpenBox(1, BoxPay::Advert).Ok());
     const auto& box = Data().GetData().CardBoxSaveDic[1];

@@ -39,9 +39,10 @@ struct EditedScene {
 TEST(ContentValidator, ShippedContentPasses) {
     Game game;
     auto lines = Ondo::Data::ValidateContent();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_NE(lines[2].find("campus scenes"), std::string::npos);
     EXPECT_NE(lines[3].find("art: "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("adverts"), std::string::npos) << lines[4];
 }
 
 TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
@@ -90,3 +91,40 @@ TEST(ContentValidator, MissingPicturesAreNamed) {
 }
 
 }  // namespace
+
+TEST(ContentValidator, AdvertClipsAndPagesMustBeThere) {
+    struct Case {
+        const char* file;
+        std::string from, to;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Prefabs/AdsObjs/Cars/VCAR1.json", R"("aniArriveName": "VCAR1_come")", R"("aniArriveName": "VCAR1_gone")",
+         "clip \"VCAR1_gone\" is not among"},
+        {"Prefabs/AdsObjs/SchoolMasters/XiaoZhang.json", R"("aniArriveName": "XiaoZhang_dadianhua")",
+         R"("aniArriveName": "")", "is not among the controller's clips"},
+        {"ui/AD.json", R"("adDescList": [
+            { "tip": "直升机降落在操场上")", R"("adDescList": [], "x": [
+            { "tip": "直升机降落在操场上")", "the page has no descriptions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::filesystem::copy(CAMPUS_SOURCE_ASSETS, dir.Path(), std::filesystem::copy_options::recursive);
+        auto file = dir.Path() / c.file;
+        std::string text = ReadFile(file);
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        std::ofstream(file) << text;
+        GameOptions o;
+        o.assetsRoot = dir.Path();
+        Game game(o);
+        try {
+            Ondo::Data::ValidateContent();
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+    }
+}

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "foundation/TimeUtil.h"
 
 namespace {
@@ -73,4 +78,25 @@ TEST(TimeUtilTest, ServerTimeStartsUnknownAndShortDateReadsBack) {
     EXPECT_EQ(LocalDateTime::ParseShortDate("2024-02"), std::nullopt);
     EXPECT_EQ(LocalDateTime::ParseShortDate(""), std::nullopt);
     EXPECT_TRUE(LocalDateTime::ParseShortDate("2024-2-29"));
+}
+
+TEST(TimeUtilTest, TimeStampUsesTheOffsetOfItsOwnInstant) {
+    // A winter "now" must not shift a summer instant by the winter offset.
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    {
+        Game game;
+        auto& clock = game.Engine().GetClock();
+        clock.SetNow(std::chrono::system_clock::time_point{std::chrono::seconds{1704067200}});  // 2024-01-01
+        // 2024-07-01 10:00:00 UTC is 12:00 summer time in Berlin.
+        EXPECT_EQ(TimeUtil::LongTimeStampToDateTime(1719828000000), (LocalDateTime{2024, 7, 1, 12, 0, 0, 0}));
+        EXPECT_EQ(TimeUtil::LongTimeStampToDateTime(1704103200000), (LocalDateTime{2024, 1, 1, 11, 0, 0, 0}));
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

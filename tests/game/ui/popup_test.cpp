@@ -38,7 +38,7 @@ TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     Manager();
     std::vector<std::string> expected;
     for (const auto& name : PopUpManager::PreloadNames())
-        if (name != UIConst::Popup_ChangeScene && name != UIConst::Popup_Toast)
+        if (name != UIConst::Popup_ChangeScene && name != UIConst::Popup_Toast && name != UIConst::Popup_AD)
             expected.push_back("UI template \"" + name + "\" not found");
     ASSERT_EQ(PopUpManager::PreloadNames().size(), 19u);
     EXPECT_EQ(PopUpManager::PreloadNames().front(), "NewBuilding");
@@ -51,8 +51,9 @@ TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     }
     EXPECT_EQ(frames, 19) << "one name per frame, IsInit after the last";
     EXPECT_EQ(Warnings(log), expected);
-    EXPECT_EQ(Manager()._popups.size(), 2u);
+    EXPECT_EQ(Manager()._popups.size(), 3u);
     EXPECT_TRUE(Manager()._popups.count("ChangeScene"));
+    EXPECT_TRUE(Manager()._popups.count("AD"));
 }
 
 TEST_F(PopUpTest, TheManagerRemovesItsHandlersWhenDestroyed) {
@@ -78,7 +79,7 @@ TEST_F(PopUpTest, GETPopUIBuildsOnceWithoutCloneAndMissingNamesYieldNothing) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->GetNode()->Name(), "Toast");
     EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_Toast), toast);
-    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), 2u);
+    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), 3u);
 
     LogCapture log;
     EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_GuanLi), nullptr);
