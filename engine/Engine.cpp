@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/host/DesktopHost.h"
@@ -65,6 +66,7 @@ Engine::Engine(EngineOptions options)
     store_ = std::make_unique<KeyValueStore>(*database_);
     host_ = std::make_unique<host::DesktopHost>(*settings_, options_.version, false);
     http_ = std::make_unique<OfflineHttpClient>();
+    audio_ = std::make_unique<audio::AudioSystem>(resources_);
     persistent_ = std::make_unique<Scene>(kPersistentSceneName, -1);
     // The build list is optional: an engine without scenes still runs (tests build trees by hand).
     if (resources_.Exists("scenes/build")) {
@@ -149,6 +151,7 @@ void Engine::Step(float dt) {
         if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
     }
     routines_.RunPass(RoutineRunner::Phase::EndOfFrame);
+    audio_->Update(time_.deltaTime);
     // Deferred destroys whose time has come, in the order they were asked for.
     if (!pendingDestroy_.empty()) {
         std::vector<PendingDestroy> due;

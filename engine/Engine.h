@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/render/Material.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -31,6 +32,9 @@ class HostBridge;
 }
 namespace net {
 class HttpClient;
+}
+namespace audio {
+class AudioSystem;
 }
 
 struct EngineOptions {
@@ -93,6 +97,8 @@ public:
     RoutineRunner& Routines() { return routines_; }
     ComponentRegistry& Registry() { return registry_; }
     Resources& GetResources() { return resources_; }
+    audio::AudioSystem& GetAudio() { return *audio_; }
+    MaterialLibrary& GetMaterials() { return materials_; }
     nav::NavWorld& GetNav() { return nav_; }
     const std::string& Version() const { return options_.version; }
     // The platform host (adverts, device facts): the desktop stand-in unless one is set.
@@ -170,6 +176,8 @@ private:
     nav::NavWorld nav_{&routines_};  // after routines_: its flood routine runs there
     ComponentRegistry registry_;
     Resources resources_;
+    MaterialLibrary materials_;
+    std::unique_ptr<audio::AudioSystem> audio_;  // after resources_: it loads clips through them
     std::vector<std::string> buildList_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "desktop/Sound.h"
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
 #include "startup/LoadCtrl.h"
@@ -30,6 +31,7 @@ Session::Session(const std::filesystem::path& assetsRoot, const std::filesystem:
     auto& engine = game_->Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(speed);
+    OpenSound(engine);
 }
 
 bool Session::Load() {

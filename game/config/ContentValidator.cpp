@@ -4,6 +4,7 @@
 #include "config/GameConfigManager.h"
 #include "engine/core/ContentError.h"
 #include "presentation/ArtCatalog.h"
+#include "presentation/ClipTable.h"
 #include "state/GameDataManager.h"
 #include "state/InitSaveProductor.h"
 
@@ -128,6 +129,24 @@ std::string CheckArt() {
            " role kinds drawn, " + std::to_string(catalog.Pictures().size()) + " pictures found";
 }
 
+// The clip table is complete and its files exist; every sound the action table names is one of its.
+std::string CheckSounds() {
+    auto& res = Game::Current().Engine().GetResources();
+    if (!ClipTable::Exists())
+        throw engine::ContentError(res.DisplayName(ClipTable::kPath), "", "", "the clip table is missing");
+    const ClipTable table = ClipTable::Load();
+    size_t named = 0;
+    for (const auto& a : GameConfigManager::instance().m_actionConfig) {
+        if (a.sound.empty()) continue;
+        if (!Constant::FromName<AudioNames::SoundName>(a.sound))
+            throw engine::ContentError(res.DisplayName("Config/actionConfig"), std::to_string(a.id), "sound",
+                                       "no sound named \"" + a.sound + "\"");
+        ++named;
+    }
+    return "sounds: " + std::to_string(table.music.size()) + " tunes, " + std::to_string(table.sounds.size()) +
+           " sounds with their files; " + std::to_string(named) + " actions name known sounds";
+}
+
 }  // namespace
 
 std::vector<ContentCheck> ContentChecks() {
@@ -137,6 +156,7 @@ std::vector<ContentCheck> ContentChecks() {
         {"campus scenes", CheckCampusScenes},
         {"art", CheckArt},
         {"adverts", Ads::CheckAdsContent},
+        {"sounds", CheckSounds},
     };
 }
 

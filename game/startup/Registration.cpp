@@ -9,8 +9,10 @@
 #include "engine/anim/ParamAnimator.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Widgets.h"
 #include "startup/ChangeScene.h"
 #include "startup/GameLoadorCtrl.h"
@@ -41,10 +43,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<engine::ui::Drawer>();
     registry.Register<PopUpManager>();
     registry.Register<engine::MeshRenderer>();
+    registry.Register<engine::ParticleSystem>();
     registry.Register<engine::Camera>();
     registry.Register<LoadCtrl>();
     registry.Register<Constant::UI::GameLoadorCtrl>();
     registry.Register<ChangeScene>();
+    registry.Register<engine::audio::AudioSource>();
+    registry.Register<engine::audio::AudioListener>();
     registry.Register<AudioManager>();
     registry.Register<EffectManager>();
     registry.Register<CameraCtrl>();

@@ -201,7 +201,10 @@ def bad_special_config():
 
 
 def action_config():
-    return [{"id": aid, "aniName": ani, "aniLoop": loop, "sound": "", "soundPos": 0, "effect": "", "effectPos": 0}
+    def sound(aid):
+        return D.ACTION_SOUNDS.get(aid, ("", 0))
+    return [{"id": aid, "aniName": ani, "aniLoop": loop, "sound": sound(aid)[0], "soundPos": sound(aid)[1],
+             "effect": "", "effectPos": 0}
             for aid, ani, loop in D.ACTIONS]
 
 

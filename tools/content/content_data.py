@@ -66,6 +66,16 @@ ACTIONS = [
     (56, "XueSheng_fanqiang", True),  # climb the wall
 ]
 
+# What an action sounds like: action id -> (sound name, where it plays). Where: 0 once at the start,
+# 1 looping for the whole action, 3 once at the end. Other actions are silent.
+ACTION_SOUNDS = {
+    1: ("ShuiJiao", 1), 2: ("QiaoJianPan", 1), 3: ("DunCeSuo", 3), 4: ("XiShou", 1), 5: ("XiZao", 1),
+    6: ("XiYiJi", 1), 8: ("ChiFan", 1), 16: ("DunCeSuo", 3), 17: ("ChuanQi", 1), 18: ("PaiQiu", 1),
+    19: ("YongLi", 1), 20: ("YongLi", 1), 21: ("FanShu", 0), 22: ("FanShu", 0), 24: ("QiaoJianPan", 1),
+    25: ("QieCai", 1), 31: ("HuaHua", 1), 32: ("ChaoCai", 1), 33: ("YouZha", 1), 34: ("YouZha", 1),
+    40: ("FanShu", 0), 54: ("ChangGe", 0),
+}
+
 
 # ---------------------------------------------------------------------------------------------
 # Item kinds. Each level row: cost (price of reaching the level), price (money per paying use of

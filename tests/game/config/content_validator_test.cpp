@@ -39,10 +39,11 @@ struct EditedScene {
 TEST(ContentValidator, ShippedContentPasses) {
     Game game;
     auto lines = Ondo::Data::ValidateContent();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_NE(lines[2].find("campus scenes"), std::string::npos);
     EXPECT_NE(lines[3].find("art: "), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("adverts"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find("27 sounds"), std::string::npos) << lines[5];
 }
 
 TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
