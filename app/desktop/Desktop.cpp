@@ -17,6 +17,7 @@
 
 #include "QuitSignal.h"
 #include "desktop/CampusView.h"
+#include "desktop/EffectView.h"
 #include "desktop/Fonts.h"
 #include "desktop/PngWriter.h"
 #include "Platform.h"
@@ -273,11 +274,16 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     ImVec2 size = ImGui::GetIO().DisplaySize;
     view.View().screenCenter = {size.x / 2, kBarHeight + (size.y - kBarHeight) / 2};
     UseCamera(view, engine, size);
-    SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
+    const ImU32 grass = desktop::Tint(engine, IM_COL32(70, 110, 60, 255), "Ground");
+    SDL_SetRenderDrawColor(w.renderer, grass & 0xff, (grass >> 8) & 0xff, (grass >> 16) & 0xff, 255);
     SDL_RenderClear(w.renderer);
     // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
     view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
     desktop::DrawAdsVehicles(engine, view.View(), ImGui::GetBackgroundDrawList());
+    // Effects over everything: rewards fly up to the top bar.
+    desktop::EffectProjection fx{[&](engine::Vec3 p) { return view.View().ToScreen(p); },
+                                 view.View().PixelsPerUnit(), {0, 0}, size};
+    desktop::DrawEffects(engine, ImGui::GetForegroundDrawList(), fx);
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
     DrawTopBar(ReadFigures(), size.x);
     desktop::DrawAdvertOverlay(engine, size);

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/Engine.h"
+
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -13,6 +15,30 @@ float Material::GetFloat(const std::string& property, float fallback) const {
 Color Material::GetColor(const std::string& property, Color fallback) const {
     auto it = colors_.find(property);
     return it == colors_.end() ? fallback : it->second;
+}
+
+std::shared_ptr<Material> MaterialLibrary::Get(const std::string& name) {
+    auto& m = materials_[name];
+    if (!m) m = std::make_shared<Material>(name);
+    return m;
+}
+
+std::shared_ptr<Material> MaterialLibrary::Find(const std::string& name) const {
+    auto it = materials_.find(name);
+    return it == materials_.end() ? nullptr : it->second;
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> shared) {
+    sharedMaterials = std::move(shared);
+    ownsMaterials_ = false;
+}
+
+void MeshRenderer::Awake() {
+    if (!fromLibrary_) return;
+    fromLibrary_ = false;
+    auto& library = GetEngine().GetMaterials();
+    for (auto& m : sharedMaterials)
+        if (m) m = library.Get(m->name);
 }
 
 std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
@@ -50,6 +76,7 @@ void MeshRenderer::Deserialize(const nlohmann::json& fields) {
     }
     sharedMaterials.clear();
     ownsMaterials_ = false;
+    fromLibrary_ = !hasColor;
     for (auto& n : names) {
         auto m = std::make_shared<Material>(n);
         if (hasColor) m->SetColor("_Color", color);

@@ -40,6 +40,20 @@ private:
     std::map<std::string, Color> colors_;
 };
 
+// The engine's materials by name, shared by every renderer that names them without a colour of its
+// own, so that changing one (the night tint) changes them all.
+class MaterialLibrary {
+public:
+    // The material of this name, made on first use.
+    std::shared_ptr<Material> Get(const std::string& name);
+    // The material of this name, or null when none was made.
+    std::shared_ptr<Material> Find(const std::string& name) const;
+    size_t Count() const { return materials_.size(); }
+
+private:
+    std::map<std::string, std::shared_ptr<Material>> materials_;
+};
+
 class MeshRenderer : public Component {
     ENGINE_COMPONENT(MeshRenderer)
 public:
@@ -53,11 +67,16 @@ public:
     // This renderer's own materials: the shared ones are copied on first use, so that changing them
     // leaves other renderers alone.
     std::vector<std::shared_ptr<Material>>& materials();
+    // Shows these (shared) materials; the next materials() copies them again.
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> shared);
 
     void Deserialize(const nlohmann::json& fields) override;
+    // Materials named in a file come from the engine's library (unless the file gave a colour).
+    void Awake() override;
 
 private:
     bool ownsMaterials_ = false;
+    bool fromLibrary_ = false;
 };
 
 }  // namespace engine

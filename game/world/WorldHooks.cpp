@@ -2,8 +2,11 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdsManager.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
 #include "guide/GuideManager.h"
 #include "net/NetworkManager.h"
+#include "presentation/EffectManager.h"
 #include "roles/WorkManager.h"
 #include "time/TimeManager.h"
 #include "ui/PopUpManager.h"
@@ -64,11 +67,26 @@ void CheckDoor() {
 }
 
 void PlayClickSound() {}
-void PlayParticle(std::string_view, engine::Vec3, engine::Vec3) {}
-void Blink(engine::MeshRenderer&) {}
-void StopBlink(engine::MeshRenderer&) {}
-void Green(engine::MeshRenderer&) {}
-void StopGreen(engine::MeshRenderer&) {}
+void PlayParticle(std::string_view name, engine::Vec3 position, engine::Vec3 scale) {
+    if (!EffectManager::HasInstance()) return;
+    auto* effects = EffectManager::GetInstance();
+    if (auto p = Constant::FromName<EffectManager::ParticleName>(name))
+        effects->PlayParticle(*p, position, {}, scale);
+    else
+        engine::Log::Error("没有找到该粒子:{}", name);
+}
+void Blink(engine::MeshRenderer& renderer) {
+    if (EffectManager::HasInstance()) EffectManager::GetInstance()->Blink(renderer.materials());
+}
+void StopBlink(engine::MeshRenderer& renderer) {
+    if (EffectManager::HasInstance()) EffectManager::GetInstance()->StopBlink(renderer);
+}
+void Green(engine::MeshRenderer& renderer) {
+    if (EffectManager::HasInstance()) EffectManager::GetInstance()->Green(renderer);
+}
+void StopGreen(engine::MeshRenderer& renderer) {
+    if (EffectManager::HasInstance()) EffectManager::GetInstance()->StopGreen(renderer);
+}
 void SetAnimatorBool(engine::Node*, std::string_view, bool) {}
 void PlayAnimation(engine::Node*, std::string_view) {}
 
