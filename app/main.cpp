@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
                    "Analytics server address, https (http only to this machine); \"\" switches reports off "
                    "(kept as setting AnalyticsBaseUrl)");
     app.add_option("--analytics-ca", opts.platform.caFile, "Certificate authorities to trust for the analytics server");
+    AddTrialOptions(app, opts.trial);
     app.set_version_flag("--version", CAMPUS_VERSION);
 
     try {

@@ -128,6 +128,9 @@ int RunHeadless(const RunnerOptions& options) {
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);
 
+    TrialRun trial(game, options.trial);
+    trial.BeforeLoad();
+
     auto wallStart = std::chrono::steady_clock::now();
     engine.LoadScene(0, engine::LoadSceneMode::Single);
     bool loaded = engine.RunUntil(
@@ -166,12 +169,15 @@ int RunHeadless(const RunnerOptions& options) {
     };
     runDue();
     int day = 1;
+    uint64_t frames = 0;
     while (engine.GetTime().time < end && !QuitRequested()) {
         engine.Step(kFixedDt);
+        trial.AfterStep(++frames);
         runDue();
         tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());
         if (engine.GetTime().time - start >= day * kSecondsPerDay) {
             std::cout << DayLine(day) << "\n";
+            trial.DayLine(day);
             ++day;
         }
     }
@@ -192,6 +198,7 @@ int RunHeadless(const RunnerOptions& options) {
         static_cast<int>(Global::curMapID()), hours, day - 1, wall, engine.GetTime().frameCount,
         startMoney, data.GetMoney(), tally.lowestMoney, data.GetDiamond(), c.registered, c.beds, c.applicants,
         tally.registrations, tally.graduations, tally.dropOuts, c.staffOnDuty, c.staff);
+    trial.AtEnd();
     if (options.dumpState) {
         std::ofstream out(*options.dumpState);
         if (!out) {

@@ -7,6 +7,7 @@
 
 #include "Platform.h"
 #include "actions/ActionFile.h"
+#include "headless/Trials.h"
 
 struct RunnerOptions {
     std::filesystem::path assetsRoot;
@@ -19,6 +20,7 @@ struct RunnerOptions {
     // for answers such as a watched advert).
     std::vector<Actions::FileEntry> actions;
     PlatformOptions platform;
+    TrialOptions trial;
 };
 
 // Returns the process exit code. Content errors propagate as engine::ContentError.

@@ -66,25 +66,32 @@ bool KeyValueStore::Delete(const std::string& key) {
 
 bool KeyValueStore::SaveAll(const std::vector<std::pair<std::string, std::string>>& entries) {
     if (entries.empty()) return true;
+    Notify(WritePhase::Begin, 0, entries);
     sql::Transaction tx(db_);
     if (!tx.Begun()) {
         Log::Error("Store: cannot start writing {} entries: {}", entries.size(), tx.Error());
+        Notify(WritePhase::Failed, 0, entries);
         return false;
     }
     sql::Statement st(db_, kUpsert);
-    for (const auto& [key, value] : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& [key, value] = entries[i];
         st.Reset();
         st.BindText(1, key);
         st.BindText(2, value);
         if (st.Step() == sql::StepResult::Error) {
             Log::Error("Store: cannot save '{}', nothing written: {}", key, st.Error());
+            Notify(WritePhase::Failed, i, entries);
             return false;  // the transaction rolls back
         }
+        Notify(WritePhase::Entry, i, entries);
     }
     if (!tx.Commit()) {
         Log::Error("Store: cannot commit {} entries, nothing written: {}", entries.size(), tx.Error());
+        Notify(WritePhase::Failed, entries.size(), entries);
         return false;
     }
+    Notify(WritePhase::Committed, entries.size(), entries);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // UTF-8 text documents under keys (the save lives here). Writes return false and log on failure.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,8 +24,19 @@ public:
     // All entries land in one transaction, or none do.
     bool SaveAll(const std::vector<std::pair<std::string, std::string>>& entries);
 
+    // Sees every write of SaveAll: before it begins, after each entry (inside the transaction), and
+    // once it is committed or has failed. The reliability trials watch (and interrupt) saves with it.
+    enum class WritePhase { Begin, Entry, Committed, Failed };
+    using WriteObserver =
+        std::function<void(WritePhase, size_t entry, const std::vector<std::pair<std::string, std::string>>&)>;
+    void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
 private:
+    void Notify(WritePhase phase, size_t entry, const std::vector<std::pair<std::string, std::string>>& entries) {
+        if (observer_) observer_(phase, entry, entries);
+    }
     Database& db_;
+    WriteObserver observer_;
 };
 
 }  // namespace engine
