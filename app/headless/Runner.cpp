@@ -142,6 +142,7 @@ int RunHeadless(const RunnerOptions& options) {
         return 1;
     }
     engine::Log::Info("headless: loading done after {:.1f} s of game time", engine.GetTime().time);
+    trial.AfterLoad();
 
     auto& data = GameDataManager::instance();
     Tally tally;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include "roles/RoleCensus.h"
 #include "roles/WorkManager.h"
 #include "state/GameDataManager.h"
+#include "time/TimeManager.h"
 
 namespace {
 
@@ -48,12 +50,28 @@ bool Readable(const std::optional<std::string>& text) {
     std::abort();
 }
 
-// "2026-12-24T10:00:00Z" or "@1766570400".
+// "2026-12-24T10:00:00Z" or "@1766570400". The engine's clock counts nanoseconds in 64 bits, so a
+// moment outside the years 1678..2262 is held at the nearest end (a device showing the year 9999).
 std::chrono::system_clock::time_point ParseClock(const std::string& s) {
-    if (!s.empty() && s[0] == '@') return std::chrono::system_clock::time_point{std::chrono::seconds{std::stoll(s.substr(1))}};
-    std::tm tm{};
-    if (!strptime(s.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm)) throw std::invalid_argument("--clock wants 2026-12-24T10:00:00Z or @seconds");
-    return std::chrono::system_clock::time_point{std::chrono::seconds{timegm(&tm)}};
+    int64_t seconds = 0;
+    if (!s.empty() && s[0] == '@') {
+        size_t used = 0;
+        seconds = std::stoll(s.substr(1), &used);
+        if (used != s.size() - 1) throw std::invalid_argument("trailing characters");
+    } else {
+        std::tm tm{};
+        const char* end = strptime(s.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+        if (!end || *end) throw std::invalid_argument("not a time");
+        seconds = timegm(&tm);
+    }
+    using Duration = std::chrono::system_clock::duration;
+    const int64_t limit =
+        std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count() - 1;
+    if (seconds > limit || seconds < -limit) {
+        seconds = std::clamp<int64_t>(seconds, -limit, limit);
+        std::cout << "trial: the clock holds no later (or earlier) moment than @" << seconds << std::endl;
+    }
+    return std::chrono::system_clock::time_point{std::chrono::duration_cast<Duration>(std::chrono::seconds{seconds})};
 }
 
 long PeakRssKb() {
@@ -110,7 +128,16 @@ void AddTrialOptions(CLI::App& app, TrialOptions& o) {
     app.add_flag("--report-saves", o.reportSaves, "Report every save's start and commit, and what the store held")->group(group);
     app.add_option("--kill-in-save", o.killInSave, "K:E — SIGKILL inside the K-th save after entry E (-1: at its start)")->group(group);
     app.add_option("--kill-at-step", o.killAtStep, "SIGKILL after this many frames of play")->group(group);
-    app.add_option("--clock", o.clock, "Set the wall clock: 2026-12-24T10:00:00Z or @unix-seconds")->group(group);
+    app.add_option("--clock", o.clock, "Set the wall clock: 2026-12-24T10:00:00Z or @unix-seconds")
+        ->group(group)
+        ->check([](const std::string& s) {
+            try {
+                ParseClock(s);
+                return std::string();
+            } catch (const std::exception&) {
+                return std::string("expected 2026-12-24T10:00:00Z or @unix-seconds");
+            }
+        });
     app.add_option("--clock-shift", o.clockShift, "Seconds added to the wall clock")->group(group);
     app.add_option("--utc-offset", o.utcOffset, "The time zone, in seconds east of UTC")->group(group);
     app.add_flag("--report-pools", o.reportPools, "Report pool sizes and memory every game day")->group(group);
@@ -164,6 +191,13 @@ void TrialRun::BeforeLoad() {
         });
     }
     if (options_.lvMax) BuildEverything();
+}
+
+void TrialRun::AfterLoad() {
+    if (!game_.Engine().GetClock().IsFixed() || !TimeManager::HasInstance()) return;
+    auto* tm = TimeManager::GetInstance();
+    std::cout << "offline: away " << tm->GetOfflineTimeToInt(TimeManager::TimeType::Second) << " s, hour "
+              << tm->GetCurrentHour() << ", minute " << tm->GetCurrentMinute() << std::endl;
 }
 
 void TrialRun::AfterStep(uint64_t frame) {

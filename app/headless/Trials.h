@@ -30,6 +30,8 @@ public:
     TrialRun(Game& game, const TrialOptions& options);
     // Before the start-up scene: clock, store report, save watching, the built-up campus.
     void BeforeLoad();
+    // Once the loading sequence is done: with a trial clock, the time away the clock measured.
+    void AfterLoad();
     // After every frame of play.
     void AfterStep(uint64_t frame);
     // After each game day's line.
