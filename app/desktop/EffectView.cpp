@@ -119,7 +119,10 @@ void DrawEffects(engine::Engine& engine, ImDrawList* list, const EffectProjectio
 ImU32 Tint(engine::Engine& engine, ImU32 color, std::string_view material, const engine::Node* node) {
     float night = 0, blink = 0;
     const engine::Material* ghost = nullptr;
-    const engine::MeshRenderer* renderer = node ? node->GetComponent<engine::MeshRenderer>() : nullptr;
+    // An item's look is on its model, the first renderer below it; other shapes only have their own.
+    const engine::MeshRenderer* renderer = nullptr;
+    if (node) renderer = material == "Default" ? node->GetComponentInChildren<engine::MeshRenderer>()
+                                               : node->GetComponent<engine::MeshRenderer>();
     const std::string green =
         EffectManager::HasInstance() && EffectManager::GetInstance()->GreenLvItemMaterial
             ? EffectManager::GetInstance()->GreenLvItemMaterial->name

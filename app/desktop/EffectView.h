@@ -26,7 +26,7 @@ struct EffectProjection {
 void DrawEffects(engine::Engine& engine, ImDrawList* list, const EffectProjection& projection);
 
 // A colour under the night tint ("_DayToNight") of the node's materials, or of the named material when the
-// node has none; brightened while it blinks ("_XZ") and green while it is a ghost of an item not yet bought.
+// node has none (an item, material "Default", looks at its model below it); brightened while it blinks ("_XZ") and green while it is a ghost of an item not yet bought.
 ImU32 Tint(engine::Engine& engine, ImU32 color, std::string_view material, const engine::Node* node = nullptr);
 
 }  // namespace desktop
