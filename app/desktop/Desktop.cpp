@@ -274,8 +274,7 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     ImVec2 size = ImGui::GetIO().DisplaySize;
     view.View().screenCenter = {size.x / 2, kBarHeight + (size.y - kBarHeight) / 2};
     UseCamera(view, engine, size);
-    const ImU32 grass = desktop::Tint(engine, IM_COL32(70, 110, 60, 255), "Ground");
-    SDL_SetRenderDrawColor(w.renderer, grass & 0xff, (grass >> 8) & 0xff, (grass >> 16) & 0xff, 255);
+    SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
     SDL_RenderClear(w.renderer);
     // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
     view.Draw(w.renderer, ImGui::GetBackgroundDrawList());

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "presentation/EffectManager.h"
 
@@ -15,10 +14,6 @@ namespace desktop {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// The colour night pulls towards, and how far at the full tint.
-constexpr float kNightR = 22, kNightG = 30, kNightB = 80;
-constexpr float kNightPull = 0.62f;
-
 ImU32 WithAlpha(engine::Color c, float alpha) {
     auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
@@ -114,52 +109,6 @@ void DrawEffects(engine::Engine& engine, ImDrawList* list, const EffectProjectio
         object->GetComponentsInChildren(systems);
         for (auto* ps : systems) DrawSystem(list, projection, *ps);
     });
-}
-
-ImU32 Tint(engine::Engine& engine, ImU32 color, std::string_view material, const engine::Node* node) {
-    float night = 0, blink = 0;
-    const engine::Material* ghost = nullptr;
-    // An item's look is on its model, the first renderer below it; other shapes only have their own.
-    const engine::MeshRenderer* renderer = nullptr;
-    if (node) renderer = material == "Default" ? node->GetComponentInChildren<engine::MeshRenderer>()
-                                               : node->GetComponent<engine::MeshRenderer>();
-    const std::string green =
-        EffectManager::HasInstance() && EffectManager::GetInstance()->GreenLvItemMaterial
-            ? EffectManager::GetInstance()->GreenLvItemMaterial->name
-            : std::string();
-    if (renderer && !renderer->sharedMaterials.empty()) {
-        for (const auto& m : renderer->sharedMaterials) {
-            if (!m) continue;
-            night = std::max(night, m->GetFloat(EffectManager::DayToNight()));
-            blink = std::max(blink, m->GetFloat(EffectManager::XZ()));
-            if (!green.empty() && m->name == green) ghost = m.get();
-        }
-    } else if (auto m = engine.GetMaterials().Find(std::string(material))) {
-        night = m->GetFloat(EffectManager::DayToNight());
-    }
-    float r = (color >> IM_COL32_R_SHIFT) & 0xff, g = (color >> IM_COL32_G_SHIFT) & 0xff,
-          b = (color >> IM_COL32_B_SHIFT) & 0xff, a = (color >> IM_COL32_A_SHIFT) & 0xff;
-    if (ghost) {
-        const engine::Color c = ghost->GetColor("_Color", {0.3f, 0.9f, 0.35f, 0.4f});
-        r = 80 + 100 * c.r;
-        g = 200 + 55 * c.g;
-        b = 90 + 60 * c.b;
-        a = 255 * std::clamp(c.a + 0.2f, 0.f, 1.f);
-    }
-    if (blink > 0) {
-        const float k = std::clamp(blink, 0.f, 1.f) * 0.8f;
-        r += (255 - r) * k;
-        g += (255 - g) * k;
-        b += (255 - b) * k * 0.6f;
-    }
-    if (night > 0) {
-        const float k = std::clamp(night / EffectManager::kNight, 0.f, 1.f) * kNightPull;
-        r = r * (1 - k) + kNightR * k;
-        g = g * (1 - k) + kNightG * k;
-        b = b * (1 - k) + kNightB * k;
-    }
-    auto c8 = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.f, 255.f) + 0.5f); };
-    return IM_COL32(c8(r), c8(g), c8(b), c8(a));
 }
 
 }  // namespace desktop

@@ -13,13 +13,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "config/GameConfigManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "foundation/Game.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
 #include "roles/RoleCensus.h"
-#include "roles/WorkManager.h"
+#include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "time/TimeManager.h"
 
@@ -93,34 +92,6 @@ size_t CountNodes(const engine::Node& n) {
     return c;
 }
 
-// Every building and room of the current campus built, every item at its top level, one worker per post.
-void BuildEverything() {
-    auto& data = GameDataManager::instance();
-    auto& config = Ondo::Data::GameConfigManager::instance();
-    auto& map = data.GetMapData();
-    for (auto& b : map.buildings) {
-        b.isBuilt = 1;
-        for (auto& r : b.rooms) {
-            r.isBuilt = 1;
-            for (auto& i : r.items)
-                if (const auto* row = config.ItemConfig.Get(static_cast<Constant::ItemID>(i.id)))
-                    i.Lv = std::max(i.Lv, static_cast<int>(row->datachangearray.size()));
-        }
-    }
-    Data::WorkManager::CheckWorker();
-    for (const auto& row : config.m_roleConfig) {
-        if (!row.isNeedZhaoMu) continue;
-        for (auto* b : Data::WorkManager::BuildingsOfFirstKind(row.targetBuildIds)) {
-            Ondo::Data::RoleConfig copy = row;
-            const int posts = Data::WorkManager::workerPosNumInBuidling(*b, copy);
-            int have = 0;
-            for (int w : b->workers) have += w == row.id;
-            for (int i = have; i < posts; ++i) b->workers.push_back(row.id);
-        }
-    }
-    data.SaveGame();
-}
-
 }  // namespace
 
 void AddTrialOptions(CLI::App& app, TrialOptions& o) {
@@ -190,7 +161,7 @@ void TrialRun::BeforeLoad() {
             }
         });
     }
-    if (options_.lvMax) BuildEverything();
+    if (options_.lvMax) Ondo::Data::BuildWholeCampus(true);
 }
 
 void TrialRun::AfterLoad() {

@@ -8,13 +8,16 @@
 
 namespace Ondo::Data {
 
-void BuildWholeCampus() {
+void BuildWholeCampus(bool topLevels) {
     auto& data = GameDataManager::instance();
     for (auto& b : data.GetMapData().buildings) {
         b.isBuilt = 1;
         for (auto& r : b.rooms) {
             r.isBuilt = 1;
-            for (auto& i : r.items) i.Lv = std::max(i.Lv, 1);
+            for (auto& i : r.items) {
+                const auto* row = topLevels ? GameConfigManager::instance().ItemConfig.Get(static_cast<Constant::ItemID>(i.id)) : nullptr;
+                i.Lv = std::max(i.Lv, row ? static_cast<int>(row->datachangearray.size()) : 1);
+            }
         }
     }
     ::Data::WorkManager::CheckWorker();
