@@ -75,7 +75,7 @@ inline const std::map<std::string, std::string>& Tables() {
         {"tipsConfig", "[]"},
         {"eventConfig", "[]"},
         {"studentActivities", "[]"},
-        {"cardConfig", "[]"},
+        {"cardConfig", R"([{"id": 3, "type": 0, "name": "card", "chipFactor": 1}])"},
         {"cardBoxConfig", "[]"},
         {"sevenLoginConfig", "[]"},
         {"goodSpecialConfig", "[]"},
