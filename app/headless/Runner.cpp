@@ -200,5 +200,10 @@ int RunHeadless(const RunnerOptions& options) {
         }
         out << DumpState(game, day).dump(2) << "\n";
     }
+    // Each failed save was logged as it happened; a run that ends on one has not stored its progress.
+    if (data.LastSaveFailed()) {
+        std::cerr << "campus: the last save failed (" << data.FailedSaves() << " failed in this run)\n";
+        return 1;
+    }
     return 0;
 }

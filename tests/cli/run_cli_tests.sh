@@ -110,4 +110,14 @@ time.sleep(120)' &
     kill "$stalled" 2>/dev/null
 fi
 
+# A store that refuses every write, as a read-only or full disk does: each hour's save fails and the
+# run says so with exit 1.
+"$campus" --headless --data-dir "$work/refused" >/dev/null 2>&1
+sqlite3 "$work/refused/campus.db" \
+    "CREATE TRIGGER refuse_new BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END;
+     CREATE TRIGGER refuse_change BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
+expect 1 "headless run whose saves fail" "$campus" --headless --hours 2 --data-dir "$work/refused"
+grep -q "the last save failed" "$work/err" || { echo "FAIL: a failed last save is not reported"; fail=1; }
+[ "$(grep -c "存档写入失败" "$work/err")" -ge 2 ] || { echo "FAIL: each failed save should be logged"; fail=1; }
+
 exit $fail

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/ContentError.h"
+#include "engine/store/Database.h"
+#include "engine/store/Sql.h"
 #include "foundation/Global.h"
 #include "game/state/StateFixture.h"
 #include "state/OfflineTime.h"
@@ -541,6 +543,50 @@ TEST_F(SaveCorruptTest, WithoutAUsableBackupAFreshGameStartsAndNothingIsLost) {
         ASSERT_TRUE(stored);
         EXPECT_EQ(*stored, d.GetData());
     }
+}
+
+// Makes the store refuse every write, as a read-only database or a full disk does.
+void RefuseWrites(engine::Database& db, bool refuse) {
+    const char* const statements[] = {
+        "CREATE TRIGGER refuse_new BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+        "CREATE TRIGGER refuse_change BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+        "DROP TRIGGER refuse_new", "DROP TRIGGER refuse_change"};
+    for (int i = refuse ? 0 : 2, end = i + 2; i < end; ++i) {
+        engine::sql::Statement st(db, statements[i]);
+        ASSERT_NE(st.Step(), engine::sql::StepResult::Error) << st.Error();
+    }
+}
+
+TEST_F(SaveCorruptTest, FailedWritesAreReportedEachTimeAndNothingIsDropped) {
+    FixClock();
+    json good = PlayedSave();
+    good["money"] = 777;
+    ASSERT_TRUE(Store().Save(GameDataManager::kBackupKey, good.dump()));
+    ASSERT_TRUE(Store().Save(GameDataManager::kSaveKey, "garbage"));
+    RefuseWrites(game_->Engine().GetDatabase(), true);
+    LogCapture log;
+    auto& d = Data();
+    // Restored in memory, but not reported as restored while the store refuses it.
+    EXPECT_FLOAT_EQ(d.GetMoney(), 777);
+    EXPECT_FALSE(log.Contains("已从备份恢复存档"));
+    EXPECT_TRUE(d.LastSaveFailed());
+    const int failed = d.FailedSaves();
+    EXPECT_GE(failed, 1);
+    EXPECT_FALSE(d.SaveGame());
+    EXPECT_FALSE(d.SaveGame());
+    EXPECT_EQ(d.FailedSaves(), failed + 2);
+    int errors = 0;
+    for (const auto& [level, line] : log.lines)
+        if (level == engine::LogLevel::Error && line.find("存档写入失败") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, failed + 2);
+    EXPECT_EQ(*Store().Load(GameDataManager::kSaveKey), "garbage");
+
+    // The next save that gets through writes the game and the text kept aside.
+    RefuseWrites(game_->Engine().GetDatabase(), false);
+    EXPECT_TRUE(d.SaveGame());
+    EXPECT_FALSE(d.LastSaveFailed());
+    EXPECT_EQ(*Store().Load(kAside), "garbage");
+    EXPECT_FLOAT_EQ(Stored()["money"].get<float>(), 777);
 }
 
 TEST_F(SaveCorruptTest, ASecondUnreadableSaveInTheSameSecondGetsItsOwnKey) {
