@@ -60,7 +60,7 @@ Engine::Engine(EngineOptions options)
       random_(options_.seed),
       routines_(time_),
       resources_(options_.assetsRoot) {
-    database_ = Database::Open(options_.databasePath);
+    database_ = Database::Open(options_.databasePath, clock_.Now());
     settings_ = std::make_unique<Settings>(*database_);
     store_ = std::make_unique<KeyValueStore>(*database_);
     host_ = std::make_unique<host::DesktopHost>(*settings_, options_.version, false);

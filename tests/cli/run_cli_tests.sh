@@ -110,6 +110,12 @@ time.sleep(120)' &
     kill "$stalled" 2>/dev/null
 fi
 
+# A damaged database file is kept aside beside itself and a new game starts.
+mkdir -p "$work/damaged" && printf 'S' >"$work/damaged/campus.db"
+expect 0 "headless start on a one-byte database" "$campus" --headless --data-dir "$work/damaged"
+ls "$work/damaged"/campus.db.damaged-* >/dev/null 2>&1 || { echo "FAIL: the damaged file was not kept aside"; fail=1; }
+grep -q "damaged" "$work/err" || { echo "FAIL: the damaged file is not reported"; fail=1; }
+
 # A store that refuses every write, as a read-only or full disk does: each hour's save fails and the
 # run says so with exit 1.
 "$campus" --headless --data-dir "$work/refused" >/dev/null 2>&1
