@@ -25,6 +25,29 @@ grep -q -- "--headless" "$work/out" || { echo "FAIL: --help does not list --head
 expect 3 "unknown option" "$campus" --no-such-option
 [ "$(wc -l <"$work/err")" -eq 1 ] || { echo "FAIL: a bad option should print one line"; fail=1; }
 expect 3 "malformed number" "$campus" --headless --hours abc
+# Values no run can use: refused at once with one short line, never a hang or a silent default.
+while IFS='|' read -r option value; do
+    expect 3 "$option '$value'" timeout 20 "$campus" --headless "$option" "$value" --data-dir "$work/never"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && [ "$(wc -c <"$work/err")" -lt 200 ] ||
+        { echo "FAIL: $option '$value' should give one short line"; sed 's/^/  | /' "$work/err" | head -3; fail=1; }
+done <<'CASES'
+--speed|nan
+--speed|inf
+--speed|1e-30
+--speed|0.01
+--speed|-2
+--speed|1e9
+--hours|nan
+--hours|-1
+--hours|1e400
+--seed|-1
+--seed|18446744073709551616
+--seed|12x
+--data-dir|
+--dump-state|
+--bench-frames|0
+CASES
+[ ! -e "$work/never" ] || { echo "FAIL: a refused command line wrote data"; fail=1; }
 
 # A copy of the assets with one broken scene file.
 src_assets=$(dirname "$0")/../../assets
@@ -32,6 +55,12 @@ cp -r "$src_assets" "$work/assets"
 echo '{"nodes": [' >"$work/assets/scenes/QingBei.json"
 expect 2 "broken scene file" "$campus" --headless --assets "$work/assets" --data-dir "$work/data1"
 grep -q "QingBei.json" "$work/err" || { echo "FAIL: the error does not name the scene file"; fail=1; }
+
+mkdir -p "$work/empty-assets"
+expect 2 "missing assets folder" "$campus" --headless --assets "$work/no-such-folder" --data-dir "$work/data0"
+grep -q "no-such-folder is missing" "$work/err" || { echo "FAIL: the missing assets folder is not named"; fail=1; }
+expect 2 "assets without a build list" "$campus" --validate --assets "$work/empty-assets"
+grep -q "build.json is missing" "$work/err" || { echo "FAIL: the missing build list is not named"; fail=1; }
 
 expect 0 "--validate on the shipped content" "$campus" --validate
 grep -q "campus scenes" "$work/out" || { echo "FAIL: --validate does not report the scenes"; fail=1; }
