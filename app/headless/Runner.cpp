@@ -12,6 +12,7 @@
 #include "QuitSignal.h"
 #include "cards/CardSystem.h"
 #include "config/GameConfigManager.h"
+#include "config/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Game.h"
@@ -124,6 +125,8 @@ int RunHeadless(const RunnerOptions& options) {
     go.seed = options.seed;
     Game game(go);
     WirePlatform(game, options.platform, false);
+    // The checks of --validate, so that content refused there never starts here.
+    Ondo::Data::ValidateContent();
     auto& engine = game.Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);

@@ -69,6 +69,18 @@ sed -i 's/"chipFactor": [0-9.]*/"chipFactor": 0.5/' "$work/assets2/Config/cardCo
 expect 2 "--validate on a broken card table" "$campus" --validate --assets "$work/assets2"
 grep -q "cardConfig.json" "$work/err" || { echo "FAIL: the error does not name the card table"; fail=1; }
 
+# What --validate refuses never starts, and what cannot start is refused by --validate.
+cp -r "$src_assets" "$work/assets3"
+sed -i '0,/"id": *1,/s//"id": 999,/' "$work/assets3/Config/initSaveConfig.json"
+expect 2 "--validate on an initial save with an unknown id" "$campus" --validate --assets "$work/assets3"
+grep -q "initSaveConfig.json" "$work/err" || { echo "FAIL: the error does not name the initial save"; fail=1; }
+expect 2 "headless start on an initial save with an unknown id" "$campus" --headless --assets "$work/assets3" \
+    --data-dir "$work/data5"
+cp -r "$src_assets" "$work/assets4"
+rm "$work/assets4/scenes/Start.json"
+expect 2 "--validate without the start-up scene" "$campus" --validate --assets "$work/assets4"
+grep -q "Start.json" "$work/err" || { echo "FAIL: the error does not name the start-up scene"; fail=1; }
+
 expect 0 "headless start" "$campus" --headless --data-dir "$work/data2"
 grep -q "loading OnProgress End" "$work/err" || { echo "FAIL: the loading sequence did not end"; fail=1; }
 

@@ -692,6 +692,19 @@ TEST(SaveInitialSave, BrokenInitialSaveStopsLoadingNamingTheKey) {
         {"no campus", [](json& d) { d["maps"] = json::array(); }, "maps"},
         {"a value of the wrong type", [](json& d) { d["maps"][1]["isUnLocked"] = true; },
          "maps[1].isUnLocked"},
+        // Checked against the tables like any save.
+        {"a campus the tables lack", [](json& d) { d["maps"][1]["id"] = 999; }, "maps[1].id"},
+        {"a building the tables lack", [](json& d) { d["maps"][0]["buildings"][2]["id"] = 999; },
+         "maps[0].buildings[2].id"},
+        {"a room the tables lack", [](json& d) { d["maps"][0]["buildings"][2]["rooms"][0]["id"] = 999; },
+         "maps[0].buildings[2].rooms[0].id"},
+        {"staff of a role the tables lack", [](json& d) { d["maps"][0]["buildings"][0]["workers"] = {999}; },
+         "maps[0].buildings[0].workers[0]"},
+        {"a level above the item's top",
+         [](json& d) { d["maps"][0]["buildings"][1]["rooms"][0]["items"][0]["Lv"] = 1000; },
+         "maps[0].buildings[1].rooms[0].items[0].Lv"},
+        {"a card the tables lack", [](json& d) { d["CardSaveDic"] = {{"99999", {{"curLv", 1}}}}; },
+         "CardSaveDic.99999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
