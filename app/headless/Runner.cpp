@@ -11,8 +11,8 @@
 
 #include "QuitSignal.h"
 #include "cards/CardSystem.h"
-#include "config/GameConfigManager.h"
 #include "config/ContentValidator.h"
+#include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Game.h"

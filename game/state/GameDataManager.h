@@ -192,9 +192,9 @@ private:
     bool lastSaveFailed_ = false;
     int failedSaves_ = 0;
     MapData absentMap_;
-    const std::vector<BuildingData*> noBuildings_;
-    const std::vector<RoomData*> noRooms_;
-    const std::vector<ItemData*> noItems_;
+    const std::vector<BuildingData*> noBuildings_{};
+    const std::vector<RoomData*> noRooms_{};
+    const std::vector<ItemData*> noItems_{};
 };
 
 }  // namespace Ondo::Data
