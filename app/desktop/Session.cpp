@@ -29,7 +29,7 @@ Session::Session(const std::filesystem::path& assetsRoot, const std::filesystem:
     go.seed = seed;
     game_ = std::make_unique<Game>(go);
     // The checks of --validate, so that content refused there never starts here.
-    Ondo::Data::ValidateContent();
+    Ondo::Data::CheckContentAtStart();
     auto& engine = game_->Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(speed);

@@ -126,7 +126,7 @@ int RunHeadless(const RunnerOptions& options) {
     Game game(go);
     WirePlatform(game, options.platform, false);
     // The checks of --validate, so that content refused there never starts here.
-    Ondo::Data::ValidateContent();
+    Ondo::Data::CheckContentAtStart();
     auto& engine = game.Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);

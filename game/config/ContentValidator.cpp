@@ -5,6 +5,7 @@
 #include "config/GameConfigManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
 #include "presentation/ArtCatalog.h"
 #include "state/GameDataManager.h"
 #include "state/InitSaveProductor.h"
@@ -165,10 +166,24 @@ std::vector<ContentCheck> ContentChecks() {
         {"initial save", CheckInitialSave},
         {"build list", CheckBuildList},
         {"campus scenes", CheckCampusScenes},
-        {"art", CheckArt},
+        {"art", CheckArt, /*blocksStart=*/false},
         {"adverts", Ads::CheckAdsContent},
         {"actions", CheckActionClips},
     };
+}
+
+void CheckContentAtStart(const std::vector<ContentCheck>& checks) {
+    for (const auto& check : checks) {
+        if (check.blocksStart) {
+            check.run();
+            continue;
+        }
+        try {
+            check.run();
+        } catch (const engine::ContentError& e) {
+            engine::Log::Warning("{}: {}", check.name, e.what());
+        }
+    }
 }
 
 std::vector<std::string> ValidateContent(const std::vector<ContentCheck>& checks) {
