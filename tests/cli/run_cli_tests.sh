@@ -75,7 +75,7 @@ sed -i '0,/"id": *1,/s//"id": 999,/' "$work/assets3/Config/initSaveConfig.json"
 expect 2 "--validate on an initial save with an unknown id" "$campus" --validate --assets "$work/assets3"
 grep -q "initSaveConfig.json" "$work/err" || { echo "FAIL: the error does not name the initial save"; fail=1; }
 expect 2 "headless start on an initial save with an unknown id" "$campus" --headless --assets "$work/assets3" \
-    --data-dir "$work/data5"
+    --data-dir "$work/badinit"
 cp -r "$src_assets" "$work/assets4"
 rm "$work/assets4/scenes/Start.json"
 expect 2 "--validate without the start-up scene" "$campus" --validate --assets "$work/assets4"
