@@ -1,7 +1,10 @@
 // The campus program: the desktop game by default, the headless runner with --headless.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 
 #include "engine/core/ContentError.h"
@@ -19,12 +22,60 @@ namespace {
 
 constexpr int kExitContent = 2;
 constexpr int kExitUsage = 3;
+constexpr double kMaxHours = 1e6;
+constexpr double kMinSpeed = 0.1;
+constexpr double kMaxSpeed = 100;
+
+// Checks that answer a short message (CLI11's own ranges print a double's bounds in full, and let a
+// NaN through).
+CLI::Validator FiniteIn(double lo, double hi, const std::string& range) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double v = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            if (ec != std::errc{} || ptr != end || !std::isfinite(v) || v < lo || v > hi)
+                return "must be a number " + range + ", found '" + text + "'";
+            return {};
+        },
+        "NUMBER " + range);
+}
+
+CLI::Validator NonEmpty(const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string { return text.empty() ? "needs " + what : std::string(); },
+        "");
+}
+
+// Seeds are whole numbers from 0 to 2^64 - 1; no sign, nothing past the end.
+CLI::Validator SeedNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            uint64_t v = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            if (ec != std::errc{} || ptr != end || text.empty())
+                return "must be a whole number from 0 to 18446744073709551615, found '" + text + "'";
+            return {};
+        },
+        "SEED");
+}
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "campus";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "campus";
     return std::filesystem::current_path() / "campus-data";
+}
+
+// The folder and the build list every run starts from; named when absent (the loader would only
+// report that no scene has build index 0).
+std::optional<std::string> MissingAssets(const std::filesystem::path& root) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) return "the assets folder " + root.string();
+    const auto build = root / "scenes" / "build.json";
+    if (!std::filesystem::is_regular_file(build, ec)) return build.string();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -37,30 +88,37 @@ int main(int argc, char** argv) {
     bool validate = false;
     app.add_flag("--headless", headless, "Run without a window, as fast as the machine allows");
     app.add_flag("--validate", validate, "Check the tables, the initial save and the campus scenes, then exit");
-    app.add_option("--hours", opts.hours, "Game hours to run after loading (headless, or before a screenshot)")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", opts.seed, "Seed of the game's random numbers");
-    app.add_option("--data-dir", dataDir, "Folder of the save and settings (default $XDG_DATA_HOME/campus)");
-    app.add_option("--dump-state", dump, "Write the live state as JSON to this file at the end (headless)");
-    app.add_option("--speed", opts.speed, "Time scale of the game")->check(CLI::PositiveNumber);
-    app.add_option("--assets", assets, "Folder of the game's assets (default: found beside the program)");
+    app.add_option("--hours", opts.hours, "Game hours to run after loading (headless, or before a screenshot)")
+        ->check(FiniteIn(0, kMaxHours, "from 0 to 1000000"));
+    app.add_option("--seed", opts.seed, "Seed of the game's random numbers")->check(SeedNumber());
+    app.add_option("--data-dir", dataDir, "Folder of the save and settings (default $XDG_DATA_HOME/campus)")
+        ->check(NonEmpty("a folder"));
+    app.add_option("--dump-state", dump, "Write the live state as JSON to this file at the end (headless)")
+        ->check(NonEmpty("a file name"));
+    // Far slower and loading never ends; far faster and a frame skips whole game hours.
+    app.add_option("--speed", opts.speed, "Time scale of the game")->check(FiniteIn(kMinSpeed, kMaxSpeed, "from 0.1 to 100"));
+    app.add_option("--assets", assets, "Folder of the game's assets (default: found beside the program)")
+        ->check(NonEmpty("a folder"));
     std::string actionsFile;
     app.add_option("--actions", actionsFile,
-                   "Run the player actions of this JSON file at their game hours (headless); one line per entry");
+                   "Run the player actions of this JSON file at their game hours (headless); one line per entry")
+        ->check(NonEmpty("a file name"));
     std::string screenshot;
     int benchFrames = 0;
-    app.add_option("--screenshot", screenshot, "Run --hours game hours fast, draw one frame to this PNG, exit");
+    app.add_option("--screenshot", screenshot, "Run --hours game hours fast, draw one frame to this PNG, exit")
+        ->check(NonEmpty("a file name"));
     app.add_option("--bench-frames", benchFrames, "Draw this many frames, print the median and 99th-percentile frame time")
-        ->check(CLI::PositiveNumber);
+        ->check(FiniteIn(1, 10000000, "from 1 to 10000000"));
     bool built = false;
     int crowd = 0;
     app.add_flag("--built", built, "Build everything on the campus first, on a save kept in memory (window only)");
     app.add_option("--crowd", crowd, "Add this many walking figures to the drawing, for measuring (window only)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteIn(0, 100000, "from 0 to 100000"));
     float zoom = 0;
     int campus = 0;
     app.add_option("--campus", campus, "With --built: the campus to build and show (1 or 2)")->check(CLI::Range(1, 2));
     app.add_option("--zoom", zoom, "Start with this view size (half the view height in metres, window only)")
-        ->check(CLI::PositiveNumber);
+        ->check(FiniteIn(0.01, 100000, "from 0.01 to 100000"));
     std::string adSim, analyticsUrl;
     app.add_option("--ad-sim", adSim, "Simulated adverts: watch, cancel, fail or none (kept as setting AdSimMode)");
     app.add_option("--analytics-url", analyticsUrl,
@@ -103,6 +161,10 @@ int main(int argc, char** argv) {
             std::cerr << "campus: bad action file: " << e.what() << "\n";
             return kExitUsage;
         }
+    }
+    if (auto missing = MissingAssets(opts.assetsRoot)) {
+        std::cerr << "campus: broken content: " << *missing << " is missing\n";
+        return kExitContent;
     }
     if (validate) {
         try {

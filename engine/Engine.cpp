@@ -61,7 +61,7 @@ Engine::Engine(EngineOptions options)
       random_(options_.seed),
       routines_(time_),
       resources_(options_.assetsRoot) {
-    database_ = Database::Open(options_.databasePath);
+    database_ = Database::Open(options_.databasePath, clock_.Now());
     settings_ = std::make_unique<Settings>(*database_);
     store_ = std::make_unique<KeyValueStore>(*database_);
     host_ = std::make_unique<host::DesktopHost>(*settings_, options_.version, false);
@@ -315,20 +315,27 @@ Scene* Engine::GetSceneByBuildIndex(int buildIndex) const {
     return nullptr;
 }
 
-std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+std::shared_ptr<const nlohmann::json> Engine::LoadSceneFile(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuild())
         throw ContentError(resources_.DisplayName("scenes/build"), std::to_string(buildIndex), "",
                            "no scene with this build index");
+    const std::string path = "scenes/" + buildList_[buildIndex];
+    auto desc = resources_.LoadJson(path);
+    const auto& d = *desc;
+    if (!d.is_object() || !d.contains("nodes") || !d["nodes"].is_array())
+        throw ContentError(resources_.DisplayName(path), "", "nodes",
+                           "a scene file is an object with an array \"nodes\"");
+    return desc;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto desc = LoadSceneFile(buildIndex);
     auto op = std::make_shared<AsyncOperation>();
     op->buildIndex_ = buildIndex;
     op->mode_ = mode;
     op->name_ = buildList_[buildIndex];
-    std::string path = "scenes/" + op->name_;
-    op->file_ = resources_.DisplayName(path);
-    op->desc_ = resources_.LoadJson(path);
-    const auto& d = *op->desc_;
-    if (!d.is_object() || !d.contains("nodes") || !d["nodes"].is_array())
-        throw ContentError(op->file_, "", "nodes", "a scene file is an object with an array \"nodes\"");
+    op->file_ = resources_.DisplayName("scenes/" + op->name_);
+    op->desc_ = std::move(desc);
     loads_.push_back(op);
     return op;
 }

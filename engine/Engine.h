@@ -132,6 +132,8 @@ public:
 
     // Scenes, addressed by build index (the order of "scenes/build.json").
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode);
+    // The scene file of a build index, read and shape-checked; throws ContentError naming the file.
+    std::shared_ptr<const nlohmann::json> LoadSceneFile(int buildIndex);
     void LoadScene(int buildIndex, LoadSceneMode mode);
     int SceneCountInBuild() const { return static_cast<int>(buildList_.size()); }
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }

@@ -23,6 +23,7 @@
 #include "Platform.h"
 #include "desktop/AdsView.h"
 #include "foundation/Game.h"
+#include "desktop/SaveToast.h"
 #include "desktop/Session.h"
 #include "desktop/WidgetView.h"
 #include "engine/core/Log.h"
@@ -266,8 +267,8 @@ void UseCamera(desktop::CampusView& view, engine::Engine& engine, ImVec2 size) {
 }
 
 // Draws one frame; true when the player confirmed the quit question.
-bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widgets, engine::Engine& engine,
-                 bool& quitAsked) {
+bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widgets, desktop::SaveToast& toast,
+                 engine::Engine& engine, bool& quitAsked) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -286,6 +287,7 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
     DrawTopBar(ReadFigures(), size.x);
     desktop::DrawAdvertOverlay(engine, size);
+    toast.Draw(size, kBarHeight);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -386,7 +388,8 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, "交互区域",
+        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay,
+         desktop::SaveToast::kText, "交互区域",
          "0123456789:/-"});
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
@@ -399,6 +402,7 @@ int RunDesktop(const DesktopOptions& options) {
     bool quitAsked = false;  // Escape's question is up
     desktop::CampusView view(engine);
     desktop::WidgetView widgets(engine);
+    desktop::SaveToast toast;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
     view.FitCampus({0, kBarHeight}, {static_cast<float>(ww), static_cast<float>(wh)});
@@ -411,7 +415,7 @@ int RunDesktop(const DesktopOptions& options) {
         for (int i = 0; i < 2; ++i) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
-            RenderFrame(w, view, widgets, engine, quitAsked);
+            RenderFrame(w, view, widgets, toast, engine, quitAsked);
             if (i == 0) {
                 SDL_RenderPresent(w.renderer);
                 continue;
@@ -440,7 +444,7 @@ int RunDesktop(const DesktopOptions& options) {
     if (options.benchFrames > 0) {
         std::vector<double> frame, step;
         frame.reserve(static_cast<size_t>(options.benchFrames));
-        RenderFrame(w, view, widgets, engine, quitAsked);  // the font upload is not a frame of play
+        RenderFrame(w, view, widgets, toast, engine, quitAsked);  // the font upload is not a frame of play
         SDL_RenderPresent(w.renderer);
         for (int i = 0; i < options.benchFrames; ++i) {
             auto t0 = Clock::now();
@@ -448,7 +452,7 @@ int RunDesktop(const DesktopOptions& options) {
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
             session.Advance(desktop::Session::kFixedDt);
             auto t1 = Clock::now();
-            RenderFrame(w, view, widgets, engine, quitAsked);
+            RenderFrame(w, view, widgets, toast, engine, quitAsked);
             SDL_RenderPresent(w.renderer);
             auto t2 = Clock::now();
             frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
@@ -489,7 +493,7 @@ int RunDesktop(const DesktopOptions& options) {
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        if (RenderFrame(w, view, widgets, engine, quitAsked)) running = false;
+        if (RenderFrame(w, view, widgets, toast, engine, quitAsked)) running = false;
         SDL_RenderPresent(w.renderer);
         // The software renderer has no vsync: keep to about 60 frames a second rather than spin.
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();

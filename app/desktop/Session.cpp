@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "config/ContentValidator.h"
 #include "desktop/Sound.h"
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
@@ -28,6 +29,8 @@ Session::Session(const std::filesystem::path& assetsRoot, const std::filesystem:
     }
     go.seed = seed;
     game_ = std::make_unique<Game>(go);
+    // The checks of --validate, so that content refused there never starts here.
+    Ondo::Data::CheckContentAtStart();
     auto& engine = game_->Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(speed);

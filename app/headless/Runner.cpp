@@ -11,6 +11,7 @@
 
 #include "QuitSignal.h"
 #include "cards/CardSystem.h"
+#include "config/ContentValidator.h"
 #include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
@@ -124,6 +125,8 @@ int RunHeadless(const RunnerOptions& options) {
     go.seed = options.seed;
     Game game(go);
     WirePlatform(game, options.platform, false);
+    // The checks of --validate, so that content refused there never starts here.
+    Ondo::Data::CheckContentAtStart();
     auto& engine = game.Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);
@@ -207,6 +210,11 @@ int RunHeadless(const RunnerOptions& options) {
             return 1;
         }
         out << DumpState(game, day).dump(2) << "\n";
+    }
+    // Each failed save was logged as it happened; a run that ends on one has not stored its progress.
+    if (data.LastSaveFailed()) {
+        std::cerr << "campus: the last save failed (" << data.FailedSaves() << " failed in this run)\n";
+        return 1;
     }
     return 0;
 }

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <fmt/chrono.h>
+
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -46,7 +49,89 @@ Database::Database(std::string path, std::unique_ptr<Impl> impl)
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::Open(const std::string& path) {
+namespace {
+
+// Opens the file and sets it up; on failure answers SQLite's code with `error` set (the handle is then
+// closed by the caller's Impl).
+int OpenHandle(const std::string& path, bool inMemory, sqlite3*& handle, std::string& error) {
+    int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = Message(handle);
+        return rc;
+    }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+
+    // The first real access is where a file that is not a database shows up; the quick check finds
+    // pages SQLite would call malformed later, when a save is read.
+    if (!inMemory) {
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA quick_check"}) {
+            sqlite3_stmt* stmt = nullptr;
+            std::string answer;
+            int step = sqlite3_prepare_v2(handle, pragma, -1, &stmt, nullptr);
+            if (step == SQLITE_OK) step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW) {
+                const auto* text = sqlite3_column_text(stmt, 0);
+                answer = text ? reinterpret_cast<const char*>(text) : "";
+            }
+            error = Message(handle);
+            sqlite3_finalize(stmt);
+            if (step != SQLITE_ROW) return step;
+            if (pragma[7] == 'q' && answer != "ok") {
+                error = "database disk image is malformed (" + answer + ")";
+                return SQLITE_CORRUPT;
+            }
+            if (pragma[7] == 'j' && answer != "wal")
+                Log::Warning("Database '{}' runs in journal mode '{}', not WAL", path, answer);
+        }
+    }
+
+    char* message = nullptr;
+    rc = sqlite3_exec(handle, kSchema, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error = message ? message : Message(handle);
+        sqlite3_free(message);
+    }
+    return rc;
+}
+
+bool IsDamaged(int rc) {
+    return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+// A database is at least one page of 512 bytes or more. SQLite takes a shorter file for a new, empty
+// database and writes over it, so such a file (unless its write-ahead log holds the pages) is damaged.
+constexpr std::uintmax_t kSmallestDatabase = 512;
+
+std::string ShortFileFault(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size >= kSmallestDatabase) return {};
+    const auto wal = std::filesystem::path(path.string() + "-wal");
+    if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0) return {};
+    return size == 0 ? "the file is empty" : "the file is " + std::to_string(size) + " bytes, shorter than a database";
+}
+
+// Renames the file (and its log and index) beside itself with the time; answers the new name.
+std::string KeepAside(const std::string& path, std::chrono::system_clock::time_point now) {
+    const auto t = std::chrono::floor<std::chrono::seconds>(now);
+    std::string aside = path + fmt::format(".damaged-{:%Y%m%dT%H%M%SZ}", t);
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = path + fmt::format(".damaged-{:%Y%m%dT%H%M%SZ}-{}", t, n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) throw StoreError("Cannot keep the damaged database '" + path + "' aside: " + ec.message());
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(path + suffix, ignored))
+            std::filesystem::rename(path + suffix, aside + suffix, ignored);
+    }
+    return aside;
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::Open(const std::string& path, std::chrono::system_clock::time_point now) {
     // An empty name would silently give a throwaway temporary file.
     if (path.empty()) throw StoreError("Cannot open database: the path is empty");
 
@@ -58,35 +143,23 @@ std::unique_ptr<Database> Database::Open(const std::string& path) {
         if (ec) throw StoreError("Cannot create the folder for database '" + path + "': " + ec.message());
     }
 
-    auto impl = std::make_unique<Impl>();
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &impl->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) throw StoreError("Cannot open database '" + path + "': " + Message(impl->handle));
-    sqlite3_busy_timeout(impl->handle, kBusyTimeoutMs);
-
-    // The first real access is where a file that is not a database shows up.
-    if (!inMemory) {
-        sqlite3_stmt* stmt = nullptr;
-        std::string mode;
-        int step = sqlite3_prepare_v2(impl->handle, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-        if (step == SQLITE_OK) step = sqlite3_step(stmt);
-        if (step == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(stmt, 0);
-            mode = text ? reinterpret_cast<const char*>(text) : "";
+    // A damaged file is never opened over nor left in the way: it moves aside and a new one starts.
+    std::string damaged;
+    if (!inMemory) damaged = ShortFileFault(path);
+    for (int attempt = 0;; ++attempt) {
+        if (!damaged.empty()) {
+            const std::string aside = KeepAside(path, now);
+            Log::Error("Database '{}' is damaged ({}): kept as '{}', starting a new one", path, damaged, aside);
+            damaged.clear();
         }
-        const std::string error = Message(impl->handle);
-        sqlite3_finalize(stmt);
-        if (step != SQLITE_ROW) throw StoreError("Cannot open database '" + path + "': " + error);
-        if (mode != "wal") Log::Warning("Database '{}' runs in journal mode '{}', not WAL", path, mode);
+        auto impl = std::make_unique<Impl>();
+        std::string error;
+        const int rc = OpenHandle(path, inMemory, impl->handle, error);
+        if (rc == SQLITE_OK) return std::unique_ptr<Database>(new Database(path, std::move(impl)));
+        if (inMemory || attempt > 0 || !IsDamaged(rc))
+            throw StoreError("Cannot open database '" + path + "': " + error);
+        damaged = error;
     }
-
-    char* error = nullptr;
-    if (sqlite3_exec(impl->handle, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string text = error ? error : Message(impl->handle);
-        sqlite3_free(error);
-        throw StoreError("Cannot set up database '" + path + "': " + text);
-    }
-    return std::unique_ptr<Database>(new Database(path, std::move(impl)));
 }
 
 namespace sql {

@@ -1,5 +1,6 @@
 #pragma once
 // One database file holding the stored settings and the key-value text store.
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,11 @@ class Transaction;
 class Database {
 public:
     // Opens or creates the database file, creating parent folders. ":memory:" gives an in-memory one.
-    // Throws StoreError naming the path on failure.
-    static std::unique_ptr<Database> Open(const std::string& path);
+    // A file SQLite calls malformed or not a database, or one of no bytes, is renamed beside itself
+    // ("campus.db.damaged-<now>", logged as an error) and a new database starts in its place.
+    // Throws StoreError naming the path on any other failure.
+    static std::unique_ptr<Database> Open(const std::string& path,
+                                          std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

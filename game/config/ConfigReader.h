@@ -4,6 +4,7 @@
 // engine::ContentError naming the file, the row and the key on the first fault. A key that is
 // absent keeps the zero value; a key the row type does not have is refused (keys are
 // case-sensitive, so a misspelt key would otherwise read as silently empty).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -116,6 +117,9 @@ private:
             out = static_cast<int>(j.get<int64_t>());
         } else if constexpr (std::is_same_v<T, float>) {
             if (!j.is_number()) place_.Fail(key, "expected a number");
+            // Past the float's range the value would read as infinity.
+            if (std::abs(j.get<double>()) > std::numeric_limits<float>::max())
+                place_.Fail(key, "number out of range");
             out = static_cast<float>(j.get<double>());
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (j.is_null()) return;

@@ -1,8 +1,11 @@
 #include "config/ContentValidator.h"
 
 #include "ads/AdsContentCheck.h"
+#include "config/ConfigReader.h"
 #include "config/GameConfigManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
 #include "presentation/ArtCatalog.h"
 #include "presentation/ClipTable.h"
 #include "state/GameDataManager.h"
@@ -34,7 +37,7 @@ std::string CheckConfig() {
 }
 
 // The initial save loads through the save manager (a fresh game on the validator's in-memory store),
-// which refuses item ids the item table lacks.
+// which checks it against the tables as it checks any save, and refuses what they lack.
 std::string CheckInitialSave() {
     auto& data = GameDataManager::instance().GetData();
     size_t buildings = 0, rooms = 0, items = 0;
@@ -45,7 +48,8 @@ std::string CheckInitialSave() {
             for (const auto& r : b.rooms) items += r.items.size();
         }
     return "initial save: " + std::to_string(data.maps.size()) + " campuses, " + std::to_string(buildings) +
-           " buildings, " + std::to_string(rooms) + " rooms, " + std::to_string(items) + " items";
+           " buildings, " + std::to_string(rooms) + " rooms, " + std::to_string(items) +
+           " items; ids, staff, cards, levels and hours checked against the tables";
 }
 
 // Every campus scene's tree uses ids the tables know and lines up with its campus in the initial save,
@@ -147,17 +151,59 @@ std::string CheckSounds() {
            " sounds with their files; " + std::to_string(named) + " actions name known sounds";
 }
 
+// Every scene the build list names, the start-up scene first, is there and has the shape of a scene.
+std::string CheckBuildList() {
+    auto& engine = Game::Current().Engine();
+    if (engine.SceneCountInBuild() == 0)
+        throw engine::ContentError(engine.GetResources().DisplayName("scenes/build"), "", "",
+                                   "the build list names no scene");
+    for (int i = 0; i < engine.SceneCountInBuild(); ++i) engine.LoadSceneFile(i);
+    return "build list: " + std::to_string(engine.SceneCountInBuild()) + " scenes, the start-up scene first";
+}
+
+// The animation an action plays is one the animator has.
+std::string CheckActionClips() {
+    auto& engine = Game::Current().Engine();
+    const auto table = engine::anim::AnimationTable::ForEngine(engine);
+    const auto& config = GameConfigManager::instance();
+    const std::string file = config.FileName(config.actionFile);
+    for (size_t i = 0; i < config.m_actionConfig.size(); ++i) {
+        const auto& row = config.m_actionConfig[i];
+        if (!row.aniName.empty() && !table->Find(row.aniName))
+            throw engine::ContentError(file, RowLabel(i, "id", row.id), "aniName",
+                                       "\"" + row.aniName + "\" is not a clip of the animation table");
+    }
+    return "actions: " + std::to_string(config.m_actionConfig.size()) + " actions, their animations among " +
+           std::to_string(table->Size()) + " clips";
+}
+
 }  // namespace
 
 std::vector<ContentCheck> ContentChecks() {
     return {
         {"config tables", CheckConfig},
         {"initial save", CheckInitialSave},
+        {"build list", CheckBuildList},
         {"campus scenes", CheckCampusScenes},
-        {"art", CheckArt},
+        {"art", CheckArt, /*blocksStart=*/false},
         {"adverts", Ads::CheckAdsContent},
         {"sounds", CheckSounds},
+        {"actions", CheckActionClips},
     };
+}
+
+void CheckContentAtStart(const std::vector<ContentCheck>& checks) {
+    for (const auto& check : checks) {
+        if (check.blocksStart) {
+            check.run();
+            continue;
+        }
+        try {
+            check.run();
+        } catch (const engine::ContentError& e) {
+            engine::Log::Warning("{}: {}", check.name, e.what());
+        }
+    }
 }
 
 std::vector<std::string> ValidateContent(const std::vector<ContentCheck>& checks) {

@@ -13,6 +13,8 @@ namespace Ondo::Data {
 struct ContentCheck {
     std::string name;
     std::function<std::string()> run;  // answers one line for the report; throws engine::ContentError
+    // A fault the game can run with (a missing picture draws a stand-in) is only logged at start.
+    bool blocksStart = true;
 };
 
 // The checks in the order they run; the config tables come first.
@@ -20,5 +22,9 @@ std::vector<ContentCheck> ContentChecks();
 
 // Runs every check and answers the report lines ("config tables: 18 tables, 412 rows", ...).
 std::vector<std::string> ValidateContent(const std::vector<ContentCheck>& checks = ContentChecks());
+
+// The same checks when a game starts: a blocking fault throws as in ValidateContent, the others are
+// logged as warnings.
+void CheckContentAtStart(const std::vector<ContentCheck>& checks = ContentChecks());
 
 }  // namespace Ondo::Data

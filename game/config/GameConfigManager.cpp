@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ConfigChecks.h"
+#include "config/ConfigRules.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
@@ -161,7 +162,9 @@ void GameConfigManager::Init() {
     GoodSpecialConfig = loadJson<Data::GoodSpecialConfig>(goodSpecialConfigFile);
     BadSpecialConfig = loadJson<Data::BadSpecialConfig>(badSpecialConfigFile);
 
+    CheckRequiredTables(*this);
     CheckConfigTables(*this);
+    CheckAmounts(*this);
 
     IsInit() = true;
     engine::Log::Info("config init finish");

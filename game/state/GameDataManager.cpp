@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "config/GameConfigManager.h"
 #include "engine/core/ContentError.h"
@@ -12,6 +14,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
 #include "roles/WorkManager.h"
+#include "state/SaveChecks.h"
 
 namespace Ondo::Data {
 
@@ -33,7 +36,7 @@ T* At(std::vector<T>& list, int idx) {
 // --- Loading and storage ---
 
 void GameDataManager::Init() {
-    GameConfigManager::instance();
+    auto& config = GameConfigManager::instance();
 
     auto& resources = Game::Current().Engine().GetResources();
     const std::string initFile = resources.DisplayName(kInitSaveFile);
@@ -45,9 +48,15 @@ void GameDataManager::Init() {
     }
     if (init.maps.empty())
         throw engine::ContentError(initFile, "", "maps", "the initial save holds no campus");
+    // The initial save meets the tables as any save does; a fault there is the content's.
+    CheckSaveAgainstTables(init, config, [&](const std::string& key, const std::string& message) {
+        throw engine::ContentError(initFile, "", key, message);
+    });
 
     storedText_.clear();
-    if (!LoadStored(init)) {
+    backupFrozen_ = false;
+    const bool fresh = std::exchange(startFresh_, false);
+    if (fresh || !LoadStored(init)) {
         _data = init;
         SaveGame();
     }
@@ -60,52 +69,101 @@ void GameDataManager::Init() {
     IsInit() = true;
 }
 
+namespace {
+
+// The balance a backup document holds, when it holds one.
+std::optional<float> MoneyOf(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    auto parsed = ParseSaveData(*text);
+    if (!parsed || parsed->money < 0) return std::nullopt;
+    return parsed->money;
+}
+
+}  // namespace
+
+std::optional<SaveData> GameDataManager::ReadStored(const std::string& text, const SaveData& init,
+                                                    std::optional<float> backupMoney, std::string& error,
+                                                    int& repairs) const {
+    repairs = 0;
+    auto parsed = ParseSaveData(text, &error);
+    if (!parsed) return std::nullopt;
+    SaveData doc = std::move(*parsed);
+    if (doc.maps.empty()) {
+        error = "maps: the document holds no campus";
+        return std::nullopt;
+    }
+    const SaveFault repair = [&](const std::string& key, const std::string& message) {
+        ++repairs;
+        Log::Warning("存档修复 {}: {}", key, message);
+    };
+    if (CheckStoredCampuses(doc, init, backupMoney, repair) == 0) {
+        error = "maps: no campus of the document is one the game knows";
+        return std::nullopt;
+    }
+    doc.CheckProperty(init);
+    CheckStoredLayout(doc, init, repair);
+    CheckSaveAgainstTables(doc, GameConfigManager::instance(), repair);
+    return doc;
+}
+
 bool GameDataManager::LoadStored(const SaveData& init) {
     auto& store = KvStore();
-    if (!store.Has(kSaveKey)) return false;
-    const std::string text = store.Load(kSaveKey).value_or(std::string());
+    const std::optional<std::string> text = store.Load(kSaveKey);
+    const std::optional<std::string> backup = store.Load(kBackupKey);
     std::string error;
-    if (auto parsed = ParseSaveData(text, &error)) {
-        _data = std::move(*parsed);
-        storedText_ = text;
-        freshSaveData(init);
-        return true;
-    }
-
-    // Unreadable: the text is kept aside and written in the same transaction as whatever replaces it.
-    const std::string aside = CorruptKey();
-    Log::Error("存档无法读取, 原文另存于 {}: {}", aside, error);
-    pendingAside_.emplace_back(aside, text);
-
-    if (auto backup = store.Load(kBackupKey)) {
-        std::string backupError;
-        if (auto parsed = ParseSaveData(*backup, &backupError)) {
-            _data = std::move(*parsed);
-            auto entries = pendingAside_;
-            entries.emplace_back(kSaveKey, *backup);
-            if (store.SaveAll(entries)) {
-                pendingAside_.clear();
-                storedText_ = *backup;
+    int repairs = 0;
+    std::string corruptAside;
+    if (text) {
+        if (auto doc = ReadStored(*text, init, MoneyOf(backup), error, repairs)) {
+            _data = std::move(*doc);
+            if (repairs == 0) {
+                storedText_ = *text;
+            } else {
+                // What was found stays readable as it was, and the backup keeps the last good document.
+                const std::string aside = AsideKey(kRepairedKeyPrefix);
+                Log::Warning("存档修复了 {} 处, 原文另存于 {}", repairs, aside);
+                pendingAside_.emplace_back(aside, *text);
+                backupFrozen_ = true;
             }
-            Log::Warning("已从备份恢复存档");
-            freshSaveData(init);
             return true;
         }
-        Log::Error("备份存档也无法读取, 原文另存于 {}.backup: {}", aside, backupError);
-        pendingAside_.emplace_back(aside + ".backup", *backup);
+        // Unreadable: the text is kept aside and written in the same transaction as whatever replaces it.
+        corruptAside = AsideKey(kCorruptKeyPrefix);
+        Log::Error("存档无法读取, 原文另存于 {}: {}", corruptAside, error);
+        pendingAside_.emplace_back(corruptAside, *text);
+        backupFrozen_ = true;
+    } else if (backup) {
+        Log::Error("存档缺失, 改用备份存档");
+        backupFrozen_ = true;
+    } else {
+        return false;  // a new player
+    }
+
+    if (backup) {
+        if (auto doc = ReadStored(*backup, init, std::nullopt, error, repairs)) {
+            _data = std::move(*doc);
+            if (SaveGame())
+                Log::Warning("已从备份恢复存档");
+            else
+                Log::Error("从备份恢复的存档未能写入, 下次存档时重试");
+            return true;
+        }
+        const std::string aside = (corruptAside.empty() ? AsideKey(kCorruptKeyPrefix) : corruptAside) + ".backup";
+        Log::Error("备份存档也无法读取, 原文另存于 {}: {}", aside, error);
+        pendingAside_.emplace_back(aside, *backup);
     }
     Log::Warning("没有可用的备份存档, 开始新游戏");
     return false;
 }
 
-std::string GameDataManager::CorruptKey() const {
+std::string GameDataManager::AsideKey(const char* prefix) const {
     const auto now = std::chrono::floor<std::chrono::seconds>(Game::Current().Engine().GetClock().Now());
-    const std::string base = std::string(kCorruptKeyPrefix) + fmt::format("{:%Y%m%dT%H%M%SZ}", now);
+    const std::string base = std::string(prefix) + fmt::format("{:%Y%m%dT%H%M%SZ}", now);
     std::string key = base;
     auto taken = [&](const std::string& k) {
         for (const auto& [pending, text] : pendingAside_)
-            if (pending == k) return true;
-        return KvStore().Has(k);
+            if (pending == k || pending == k + ".backup") return true;
+        return KvStore().Has(k) || KvStore().Has(k + ".backup");
     };
     for (int n = 2; taken(key); ++n) key = base + "-" + std::to_string(n);
     return key;
@@ -115,13 +173,18 @@ bool GameDataManager::SaveGame() {
     std::string text = SaveDataToText(_data);
     std::vector<std::pair<std::string, std::string>> entries;
     entries.emplace_back(kSaveKey, text);
-    // An unchanged document keeps the older backup.
-    if (!storedText_.empty() && storedText_ != text) entries.emplace_back(kBackupKey, storedText_);
+    // An unchanged document keeps the older backup; so does every write of a run that began with a
+    // repaired or lost document, so that the backup stays the last document that loaded cleanly.
+    if (!backupFrozen_ && !storedText_.empty() && storedText_ != text) entries.emplace_back(kBackupKey, storedText_);
     entries.insert(entries.end(), pendingAside_.begin(), pendingAside_.end());
     if (!KvStore().SaveAll(entries)) {
-        Log::Error("存档写入失败");
+        ++failedSaves_;
+        lastSaveFailed_ = true;
+        // The tree stays in memory; the clock saves again at the next game hour.
+        Log::Error("存档写入失败 (第 {} 次), 下个整点重试", failedSaves_);
         return false;
     }
+    lastSaveFailed_ = false;
     pendingAside_.clear();
     storedText_ = std::move(text);
     return true;
@@ -130,6 +193,8 @@ bool GameDataManager::SaveGame() {
 void GameDataManager::Clear() {
     IsInit() = false;
     KvStore().Delete(kSaveKey);
+    // Deliberately fresh: the backup keeps the game left behind and is not restored.
+    startFresh_ = true;
     Init();
 }
 

@@ -4,12 +4,16 @@
 // figures from the records and the tables.
 //
 // The document lives under "SaveData" in the key-value store. Every write also keeps the previous
-// good document under "SaveData.backup" (one transaction). A stored document that cannot be read is
-// never overwritten silently: it is kept under "SaveData.corrupt.<time>", the error is logged and the
-// backup is restored, or a fresh game starts from the initial save when there is no usable backup.
+// good document under "SaveData.backup" (one transaction). A stored document that cannot be read (or
+// holds no campus the game knows) is never overwritten silently: it is kept under
+// "SaveData.corrupt.<time>", the error is logged and the backup is restored, or a fresh game starts
+// from the initial save when there is no usable backup. A document that loads only after repairs
+// (levels clamped, unknown ids dropped, missing money) is kept under "SaveData.repaired.<time>". After
+// a repair or a fallback the backup slot is not written until a later start loads cleanly.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +36,7 @@ public:
     static constexpr const char* kSaveKey = "SaveData";
     static constexpr const char* kBackupKey = "SaveData.backup";
     static constexpr const char* kCorruptKeyPrefix = "SaveData.corrupt.";
+    static constexpr const char* kRepairedKeyPrefix = "SaveData.repaired.";
     static constexpr const char* kInitSaveFile = "Config/initSaveConfig";
 
     // The staff roster: whether a worker of the role is on duty and in position at the item of the
@@ -44,6 +49,9 @@ public:
     // Stores the tree, with the previous document as the backup and any unreadable text waiting to be
     // kept aside, in one transaction; false when the store refused it (logged, the store unchanged).
     bool SaveGame();
+    // Whether the latest write failed, and how many have failed in this run.
+    bool LastSaveFailed() const { return lastSaveFailed_; }
+    int FailedSaves() const { return failedSaves_; }
     void LoadGame() {}
     // A fresh game: forgets the stored document and loads again.
     void Clear();
@@ -159,7 +167,13 @@ private:
     void MigrateOfflineTime();
     // Reads the stored document into _data (restoring or starting fresh as needed); false for a new game.
     bool LoadStored(const SaveData& init);
-    std::string CorruptKey() const;
+    // A stored text parsed, checked and reconciled; nothing (with `error`) when it holds no game.
+    // `repairs` counts the faults repaired on the way (each logged).
+    std::optional<SaveData> ReadStored(const std::string& text, const SaveData& init,
+                                       std::optional<float> backupMoney, std::string& error,
+                                       int& repairs) const;
+    // A key under `prefix` for a document kept aside, unique among the stored and pending ones.
+    std::string AsideKey(const char* prefix) const;
 
     SaveData _data;
     std::map<int, MapData*> _mapData;
@@ -172,10 +186,15 @@ private:
     std::string storedText_;
     // Unreadable documents waiting to be kept aside by the next write (key, text).
     std::vector<std::pair<std::string, std::string>> pendingAside_;
+    bool startFresh_ = false;
+    // The load had to repair or fall back: the backup slot is left as it is for this run.
+    bool backupFrozen_ = false;
+    bool lastSaveFailed_ = false;
+    int failedSaves_ = 0;
     MapData absentMap_;
-    const std::vector<BuildingData*> noBuildings_;
-    const std::vector<RoomData*> noRooms_;
-    const std::vector<ItemData*> noItems_;
+    const std::vector<BuildingData*> noBuildings_{};
+    const std::vector<RoomData*> noRooms_{};
+    const std::vector<ItemData*> noItems_{};
 };
 
 }  // namespace Ondo::Data

@@ -231,7 +231,18 @@ std::string SaveDataToText(const SaveData& data) {
 }
 
 std::optional<SaveData> ParseSaveData(const std::string& text, std::string* error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // A save nests a few levels deep; far deeper text is no save, and is not built up as a tree.
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t depthLimit = [&](int depth, nlohmann::json::parse_event_t,
+                                                             nlohmann::json&) {
+        if (depth > kMaxSaveDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    nlohmann::json doc = nlohmann::json::parse(text, depthLimit, /*allow_exceptions=*/false);
+    if (tooDeep) {
+        if (error) *error = "nested deeper than " + std::to_string(kMaxSaveDepth) + " levels";
+        return std::nullopt;
+    }
     if (doc.is_discarded()) {
         if (error) *error = "not JSON text";
         return std::nullopt;

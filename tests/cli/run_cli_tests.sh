@@ -25,6 +25,29 @@ grep -q -- "--headless" "$work/out" || { echo "FAIL: --help does not list --head
 expect 3 "unknown option" "$campus" --no-such-option
 [ "$(wc -l <"$work/err")" -eq 1 ] || { echo "FAIL: a bad option should print one line"; fail=1; }
 expect 3 "malformed number" "$campus" --headless --hours abc
+# Values no run can use: refused at once with one short line, never a hang or a silent default.
+while IFS='|' read -r option value; do
+    expect 3 "$option '$value'" timeout 20 "$campus" --headless "$option" "$value" --data-dir "$work/never"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && [ "$(wc -c <"$work/err")" -lt 200 ] ||
+        { echo "FAIL: $option '$value' should give one short line"; sed 's/^/  | /' "$work/err" | head -3; fail=1; }
+done <<'CASES'
+--speed|nan
+--speed|inf
+--speed|1e-30
+--speed|0.01
+--speed|-2
+--speed|1e9
+--hours|nan
+--hours|-1
+--hours|1e400
+--seed|-1
+--seed|18446744073709551616
+--seed|12x
+--data-dir|
+--dump-state|
+--bench-frames|0
+CASES
+[ ! -e "$work/never" ] || { echo "FAIL: a refused command line wrote data"; fail=1; }
 
 # A copy of the assets with one broken scene file.
 src_assets=$(dirname "$0")/../../assets
@@ -33,12 +56,30 @@ echo '{"nodes": [' >"$work/assets/scenes/QingBei.json"
 expect 2 "broken scene file" "$campus" --headless --assets "$work/assets" --data-dir "$work/data1"
 grep -q "QingBei.json" "$work/err" || { echo "FAIL: the error does not name the scene file"; fail=1; }
 
+mkdir -p "$work/empty-assets"
+expect 2 "missing assets folder" "$campus" --headless --assets "$work/no-such-folder" --data-dir "$work/data0"
+grep -q "no-such-folder is missing" "$work/err" || { echo "FAIL: the missing assets folder is not named"; fail=1; }
+expect 2 "assets without a build list" "$campus" --validate --assets "$work/empty-assets"
+grep -q "build.json is missing" "$work/err" || { echo "FAIL: the missing build list is not named"; fail=1; }
+
 expect 0 "--validate on the shipped content" "$campus" --validate
 grep -q "campus scenes" "$work/out" || { echo "FAIL: --validate does not report the scenes"; fail=1; }
 cp -r "$src_assets" "$work/assets2"
 sed -i 's/"chipFactor": [0-9.]*/"chipFactor": 0.5/' "$work/assets2/Config/cardConfig.json"
 expect 2 "--validate on a broken card table" "$campus" --validate --assets "$work/assets2"
 grep -q "cardConfig.json" "$work/err" || { echo "FAIL: the error does not name the card table"; fail=1; }
+
+# What --validate refuses never starts, and what cannot start is refused by --validate.
+cp -r "$src_assets" "$work/assets3"
+sed -i '0,/"id": *1,/s//"id": 999,/' "$work/assets3/Config/initSaveConfig.json"
+expect 2 "--validate on an initial save with an unknown id" "$campus" --validate --assets "$work/assets3"
+grep -q "initSaveConfig.json" "$work/err" || { echo "FAIL: the error does not name the initial save"; fail=1; }
+expect 2 "headless start on an initial save with an unknown id" "$campus" --headless --assets "$work/assets3" \
+    --data-dir "$work/badinit"
+cp -r "$src_assets" "$work/assets4"
+rm "$work/assets4/scenes/Start.json"
+expect 2 "--validate without the start-up scene" "$campus" --validate --assets "$work/assets4"
+grep -q "Start.json" "$work/err" || { echo "FAIL: the error does not name the start-up scene"; fail=1; }
 
 expect 0 "headless start" "$campus" --headless --data-dir "$work/data2"
 grep -q "loading OnProgress End" "$work/err" || { echo "FAIL: the loading sequence did not end"; fail=1; }
@@ -109,5 +150,21 @@ time.sleep(120)' &
         --analytics-url http://127.0.0.1:18697
     kill "$stalled" 2>/dev/null
 fi
+
+# A damaged database file is kept aside beside itself and a new game starts.
+mkdir -p "$work/damaged" && printf 'S' >"$work/damaged/campus.db"
+expect 0 "headless start on a one-byte database" "$campus" --headless --data-dir "$work/damaged"
+ls "$work/damaged"/campus.db.damaged-* >/dev/null 2>&1 || { echo "FAIL: the damaged file was not kept aside"; fail=1; }
+grep -q "damaged" "$work/err" || { echo "FAIL: the damaged file is not reported"; fail=1; }
+
+# A store that refuses every write, as a read-only or full disk does: each hour's save fails and the
+# run says so with exit 1.
+"$campus" --headless --data-dir "$work/refused" >/dev/null 2>&1
+sqlite3 "$work/refused/campus.db" \
+    "CREATE TRIGGER refuse_new BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END;
+     CREATE TRIGGER refuse_change BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
+expect 1 "headless run whose saves fail" "$campus" --headless --hours 2 --data-dir "$work/refused"
+grep -q "the last save failed" "$work/err" || { echo "FAIL: a failed last save is not reported"; fail=1; }
+[ "$(grep -c "存档写入失败" "$work/err")" -ge 2 ] || { echo "FAIL: each failed save should be logged"; fail=1; }
 
 exit $fail

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -100,12 +101,10 @@ TEST_F(StoreFileTest, SettingsAndDocumentsSurviveReopen) {
 }
 
 TEST_F(StoreFileTest, OpenFailureThrowsNamingPath) {
-    const fs::path notDb = dir_ / "garbage.db";
-    std::ofstream(notDb) << std::string(4096, 'x');
     const fs::path fileAsFolder = dir_ / "plain";
     std::ofstream(fileAsFolder) << "x";
 
-    for (const std::string& path : {notDb.string(), (fileAsFolder / "campus.db").string(), dir_.string()}) {
+    for (const std::string& path : {(fileAsFolder / "campus.db").string(), dir_.string()}) {
         SCOPED_TRACE(path);
         try {
             Database::Open(path);
@@ -115,6 +114,62 @@ TEST_F(StoreFileTest, OpenFailureThrowsNamingPath) {
         }
     }
     EXPECT_THROW(Database::Open(""), engine::StoreError);
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database written by the store, closed, its bytes as they are on disk.
+std::string RealDatabase(const fs::path& path) {
+    {
+        auto db = Database::Open(path.string());
+        KeyValueStore store(*db);
+        std::string doc;
+        while (doc.size() < 200 * 1024) doc += "校园 campus {\"money\": 2230} ";
+        EXPECT_TRUE(store.Save("SaveData", doc));
+    }
+    return ReadFile(path);
+}
+
+TEST_F(StoreFileTest, DamagedFileIsKeptAsideAndANewDatabaseStarts) {
+    using namespace std::chrono;
+    const auto now = sys_days{year{2026} / 1 / 2} + hours{3} + minutes{4} + seconds{5};
+    const std::string real = RealDatabase(dir_ / "real.db");
+    std::string malformed = real;
+    for (size_t i = 8192; i < 16384 && i < malformed.size(); ++i) malformed[i] = static_cast<char>(i * 7);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"one byte", "S"},
+        {"not a database", std::string(4096, 'x')},
+        {"truncated to its header", real.substr(0, 100)},
+        {"cut in half", real.substr(0, real.size() / 2)},
+        {"pages overwritten", malformed},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = dir_ / name / "campus.db";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        ErrorCapture capture;
+        auto db = Database::Open(path.string(), now);
+        const fs::path aside = path.string() + ".damaged-20260102T030405Z";
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(ReadFile(aside), bytes);
+        ASSERT_EQ(capture.errors.size(), 1u);
+        EXPECT_NE(capture.errors[0].find(aside.string()), std::string::npos) << capture.errors[0];
+        KeyValueStore store(*db);
+        EXPECT_FALSE(store.Has("SaveData"));
+        EXPECT_TRUE(store.Save("SaveData", "new"));
+        EXPECT_EQ(store.Load("SaveData"), "new");
+    }
+    // A sound file is left as it is.
+    std::ofstream(dir_ / "sound.db", std::ios::binary) << real;
+    ErrorCapture capture;
+    auto db = Database::Open((dir_ / "sound.db").string(), now);
+    EXPECT_TRUE(capture.errors.empty());
+    EXPECT_TRUE(KeyValueStore(*db).Has("SaveData"));
 }
 
 TEST(StoreSettings, DefaultsAndKindRule) {

@@ -153,6 +153,37 @@ const Case kCases[] = {
          t.Write("itemConfig", d);
          return Expect{"itemConfig", std::to_string(row), "datachangearray[1].level", "expected level 2"};
      }},
+    // Tables the rules cannot do without are refused empty.
+    {"empty role table",
+     [](const Tables& t) {
+         t.Write("roleConfig", json::array());
+         return Expect{"roleConfig", "", "id", "no rows"};
+     }},
+    {"empty schedule table",
+     [](const Tables& t) {
+         t.Write("schedule", json::array());
+         return Expect{"schedule", "", "id", "no rows"};
+     }},
+    {"empty routine table",
+     [](const Tables& t) {
+         t.Write("eventConfig", json::array());
+         return Expect{"eventConfig", "", "roomId", "no rows"};
+     }},
+    {"amount past the float range",
+     [](const Tables& t) {
+         t.Edit("itemConfig", [](json& d) { d[0]["datachangearray"][0]["cost"] = 1e300; });
+         return Expect{"itemConfig", "0", "datachangearray[0].cost", "out of range"};
+     }},
+    {"negative price",
+     [](const Tables& t) {
+         t.Edit("itemConfig", [](json& d) { d[0]["datachangearray"][0]["price"] = -5; });
+         return Expect{"itemConfig", "0", "datachangearray[0].price", "must not be negative"};
+     }},
+    {"negative wage",
+     [](const Tables& t) {
+         t.Edit("roleConfig", [](json& d) { d[0]["hourCost"] = -10; });
+         return Expect{"roleConfig", "0", "hourCost", "must not be negative"};
+     }},
     {"key outside its enumeration",
      [](const Tables& t) {
          t.Edit("itemConfig", [](json& d) { d[0]["id"] = 999; });
@@ -291,6 +322,19 @@ INSTANTIATE_TEST_SUITE_P(ConfigBroken, ConfigValidation, ::testing::ValuesIn(kCa
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 });
+
+TEST(ConfigValidationReport, FeaturesACampusCanDoWithoutMayHaveEmptyTables) {
+    TempDir dir;
+    WriteBase(dir);
+    for (const char* table : {"meshConfig", "taskConfig", "guideConfig", "tipsConfig", "cardConfig", "cardBoxConfig",
+                              "sevenLoginConfig", "goodSpecialConfig", "badSpecialConfig"})
+        config_test::WriteTable(dir, table, json::array());
+    json init = config_test::ReadTable(dir, "initSaveConfig");
+    init.erase("CardSaveDic");
+    config_test::WriteTable(dir, "initSaveConfig", init);
+    Game game{GameOptions{.assetsRoot = dir.Path()}};
+    EXPECT_NO_THROW(Ondo::Data::ValidateContent());
+}
 
 TEST(ConfigValidationReport, SoundContentReportsWhatWasChecked) {
     TempDir dir;

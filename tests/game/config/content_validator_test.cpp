@@ -7,6 +7,7 @@
 #include "config/ContentValidator.h"
 #include "engine/core/ContentError.h"
 #include "foundation/Game.h"
+#include "game/config/ConfigFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,11 +40,25 @@ struct EditedScene {
 TEST(ContentValidator, ShippedContentPasses) {
     Game game;
     auto lines = Ondo::Data::ValidateContent();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_NE(lines[2].find("campus scenes"), std::string::npos);
-    EXPECT_NE(lines[3].find("art: "), std::string::npos) << lines[3];
-    EXPECT_NE(lines[4].find("adverts"), std::string::npos) << lines[4];
-    EXPECT_NE(lines[5].find("27 sounds"), std::string::npos) << lines[5];
+    const auto checks = Ondo::Data::ContentChecks();
+    ASSERT_EQ(lines.size(), checks.size());
+    for (size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(lines[i].rfind(checks[i].name + ":", 0), 0u) << lines[i];
+}
+
+TEST(ContentValidator, ActionsPlayClipsTheAnimatorHas) {
+    TempDir dir;
+    config_test::CopyAssets(CAMPUS_SOURCE_ASSETS, dir);
+    auto actions = config_test::ReadTable(dir, "actionConfig");
+    actions[0]["aniName"] = "NoSuchClip";
+    config_test::WriteTable(dir, "actionConfig", actions);
+    Game game{GameOptions{.assetsRoot = dir.Path()}};
+    try {
+        Ondo::Data::ValidateContent();
+        ADD_FAILURE() << "accepted an action without its clip";
+    } catch (const engine::ContentError& e) {
+        EXPECT_NE(e.File().find("actionConfig.json"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Key(), "aniName") << e.what();
+    }
 }
 
 TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {

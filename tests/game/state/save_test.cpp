@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/ContentError.h"
+#include "engine/store/Database.h"
+#include "engine/store/Sql.h"
 #include "foundation/Global.h"
 #include "game/state/StateFixture.h"
 #include "state/OfflineTime.h"
@@ -34,6 +36,16 @@ json PlayedSave() {
 class SaveTest : public state_test::StateTest {
 protected:
     void StoreDoc(const json& doc) { ASSERT_TRUE(Store().Save(GameDataManager::kSaveKey, doc.dump())); }
+};
+
+class SaveCorruptTest : public SaveTest {
+protected:
+    // The key the unreadable text goes to, for the fixed clock below.
+    static constexpr const char* kAside = "SaveData.corrupt.20260102T030405Z";
+    void FixClock() {
+        using namespace std::chrono;
+        game_->Engine().GetClock().SetNow(sys_days{year{2026} / 1 / 2} + hours{3} + minutes{4} + seconds{5});
+    }
 };
 
 TEST_F(SaveTest, NewGameComesFromTheInitialSaveAndReloadsUnchanged) {
@@ -112,17 +124,6 @@ struct ReconcileCase {
 
 TEST_F(SaveTest, StoredSaveIsReconciledWithTheInitialSave) {
     const std::vector<ReconcileCase> cases = {
-        {"a save without campuses is replaced by the initial save",
-         [](json& d) {
-             d["maps"] = json::array();
-             d["diamond"] = 3;
-         },
-         [](const SaveData& s) {
-             ASSERT_EQ(s.maps.size(), 2u);
-             EXPECT_EQ(s.maps[0].buildings.size(), 3u);
-             EXPECT_EQ(s.diamond, 10);
-             EXPECT_FLOAT_EQ(s.money, 1500);  // the start money moves as in a new game
-         }},
         {"a campus the save lacks is appended as in the initial save", [](json& d) { d["maps"].erase(1); },
          [](const SaveData& s) {
              ASSERT_EQ(s.maps.size(), 2u);
@@ -250,6 +251,140 @@ TEST_F(SaveTest, MoneyMovesIntoTheSingleBalance) {
     }
 }
 
+// Values the rules cannot work with are repaired on load; the document as found is kept aside and
+// never becomes the backup.
+TEST_F(SaveCorruptTest, ValuesOutsideTheTablesAreRepairedAndTheFoundDocumentKeptAside) {
+    static constexpr const char* kRepaired = "SaveData.repaired.20260102T030405Z";
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        std::function<void(const SaveData&)> check;
+    };
+    auto item = [](json& d, int i) -> json& { return d["maps"][0]["buildings"][1]["rooms"][0]["items"][i]; };
+    const std::vector<Case> cases = {
+        {"levels clamp to the item's top level and to 0",
+         [&](json& d) {
+             item(d, 0)["Lv"] = 2147483647;
+             item(d, 1)["Lv"] = 1000000;
+             item(d, 2)["Lv"] = -7;
+         },
+         [](const SaveData& s) {
+             const auto& items = s.maps[0].buildings[1].rooms[0].items;
+             EXPECT_EQ(items[0].Lv, 3);
+             EXPECT_EQ(items[1].Lv, 3);
+             EXPECT_EQ(items[2].Lv, 0);
+         }},
+        {"staff of a role the tables lack are dismissed",
+         [](json& d) { d["maps"][0]["buildings"][0]["workers"] = {999, 11, 0}; },
+         [](const SaveData& s) { EXPECT_EQ(s.maps[0].buildings[0].workers, (std::vector<int>{11, 0})); }},
+        {"buildings and rooms take the id of their position",
+         [](json& d) {
+             d["maps"][0]["buildings"][2]["id"] = 999;
+             d["maps"][0]["buildings"][1]["rooms"][1]["id"] = 6;
+         },
+         [](const SaveData& s) {
+             EXPECT_EQ(s.maps[0].buildings[2].id, 3);
+             EXPECT_EQ(s.maps[0].buildings[1].rooms[1].id, 2);
+         }},
+        {"hours outside the day are forgotten, cards the tables lack dropped",
+         [](json& d) {
+             d["offLineHour"] = 99;
+             d["maps"][1]["offLineHour"] = -50;
+             d["CardSaveDic"] = {{"3", {{"curLv", 2}}}, {"99999", {{"curLv", 9}}}};
+         },
+         [](const SaveData& s) {
+             EXPECT_EQ(s.offLineHour, -100);
+             EXPECT_EQ(s.maps[1].offLineHour, -1);
+             ASSERT_EQ(s.CardSaveDic.size(), 1u);
+             EXPECT_EQ(s.CardSaveDic.at(3).curLv, 2);
+         }},
+        {"a campus the game does not know starts afresh, without a gift",
+         [](json& d) {
+             d["maps"][1]["id"] = 999;
+             d["maps"][1]["money"] = 40;
+         },
+         [](const SaveData& s) {
+             ASSERT_EQ(s.maps.size(), 2u);
+             EXPECT_EQ(s.maps[1].id, 2);
+             EXPECT_EQ(s.maps[0].buildings.size(), 3u);
+             EXPECT_FLOAT_EQ(s.money, 50);
+         }},
+        {"the campus the game knows is kept when the other is unknown",
+         [](json& d) {
+             d["maps"][0]["id"] = 999;
+             d["maps"][1]["graduationNum"] = 12;
+         },
+         [](const SaveData& s) {
+             EXPECT_EQ(s.maps[0].id, 1);
+             EXPECT_EQ(s.maps[0].buildings[1].rooms[0].items[0].Lv, 1);
+             EXPECT_EQ(s.maps[1].graduationNum, 12);
+             EXPECT_FLOAT_EQ(s.money, 50);
+         }},
+        {"a campus without money gets none", [](json& d) { d["maps"][1].erase("money"); },
+         [](const SaveData& s) { EXPECT_FLOAT_EQ(s.money, 50); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewGame();
+        FixClock();
+        const json backup = PlayedSave();
+        ASSERT_TRUE(Store().Save(GameDataManager::kBackupKey, backup.dump()));
+        json doc = PlayedSave();
+        c.edit(doc);
+        StoreDoc(doc);
+        LogCapture log;
+        auto& d = Data();
+        c.check(d.GetData());
+        EXPECT_TRUE(log.Contains("存档修复"));
+        EXPECT_EQ(Stored(kRepaired), doc);
+        d.AddMoney(1);
+        ASSERT_TRUE(d.SaveGame());
+        ASSERT_TRUE(d.SaveGame());
+        EXPECT_EQ(Stored(GameDataManager::kBackupKey), backup);
+        // What was written reloads without a repair.
+        const SaveData saved = d.GetData();
+        const std::string text = *Store().Load(GameDataManager::kSaveKey);
+        NewGame();
+        ASSERT_TRUE(Store().Save(GameDataManager::kSaveKey, text));
+        LogCapture reload;
+        EXPECT_EQ(Data().GetData(), saved);
+        EXPECT_FALSE(reload.Contains("存档修复"));
+    }
+}
+
+TEST_F(SaveTest, MissingMoneyComesFromTheBackupOrIsZero) {
+    struct Case {
+        const char* name;
+        json rootMoney;    // null: key absent
+        json backupMoney;  // null: no backup
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing, the backup has it", nullptr, 2230, 2230},
+        {"negative, the backup has it", -5, 2230, 2230},
+        {"missing, no backup", nullptr, nullptr, 0},
+        {"missing, the backup has none either", nullptr, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewGame();
+        if (!c.backupMoney.is_null()) {
+            json backup = PlayedSave();
+            backup["money"] = c.backupMoney;
+            ASSERT_TRUE(Store().Save(GameDataManager::kBackupKey, backup.dump()));
+        }
+        json doc = PlayedSave();
+        if (c.rootMoney.is_null())
+            doc.erase("money");
+        else
+            doc["money"] = c.rootMoney;
+        StoreDoc(doc);
+        LogCapture log;
+        EXPECT_FLOAT_EQ(Data().GetMoney(), c.expected);
+        EXPECT_TRUE(log.Contains("money"));
+    }
+}
+
 TEST_F(SaveTest, OfflineTimeMovesFromTheCurrentCampus) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Abandoned", "637000000000000000"}, {"", "637000000000000000"}, {"123", "123"}};
@@ -327,19 +462,25 @@ TEST_F(SaveTest, EveryWriteKeepsThePreviousDocumentAsBackup) {
     EXPECT_EQ(*Store().Load(GameDataManager::kBackupKey), second);
 }
 
-class SaveCorruptTest : public SaveTest {
-protected:
-    // The key the unreadable text goes to, for the fixed clock below.
-    static constexpr const char* kAside = "SaveData.corrupt.20260102T030405Z";
-    void FixClock() {
-        using namespace std::chrono;
-        game_->Engine().GetClock().SetNow(sys_days{year{2026} / 1 / 2} + hours{3} + minutes{4} + seconds{5});
-    }
-};
+// A document that holds no game: no campus, or none the game knows, or text nested past any save.
+std::string Deep(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "{\"a\":";
+    text += "1";
+    text.append(static_cast<size_t>(levels), '}');
+    return text;
+}
 
 TEST_F(SaveCorruptTest, UnreadableSaveIsKeptAsideAndTheBackupRestored) {
-    const std::vector<std::string> badTexts = {R"({"money": 12, "maps": [)", R"({"money": "lots"})",
-                                               R"([1, 2])", R"({"maps": [{"buildings": [{"rooms": 5}]}]})"};
+    const std::vector<std::string> badTexts = {R"({"money": 12, "maps": [)",
+                                               R"({"money": "lots"})",
+                                               R"([1, 2])",
+                                               R"({"maps": [{"buildings": [{"rooms": 5}]}]})",
+                                               "{}",
+                                               R"({"money": 2230, "maps": []})",
+                                               R"({"money": 2230, "diamond": 4})",
+                                               R"({"money": 2230, "maps": [{"id": 999}, {"id": 998}]})",
+                                               Deep(200000)};
     for (const auto& bad : badTexts) {
         SCOPED_TRACE(bad);
         NewGame();
@@ -357,16 +498,34 @@ TEST_F(SaveCorruptTest, UnreadableSaveIsKeptAsideAndTheBackupRestored) {
         for (const auto& [level, line] : log.lines)
             if (level == engine::LogLevel::Error && line.find(kAside) != std::string::npos) error = true;
         EXPECT_TRUE(error);
-        // Later writes never touch the kept text.
+        // Later writes never touch the kept text, and the backup keeps the good document.
+        d.AddMoney(1);
+        ASSERT_TRUE(d.SaveGame());
         ASSERT_TRUE(d.SaveGame());
         EXPECT_EQ(*Store().Load(kAside), bad);
+        EXPECT_FLOAT_EQ(Stored(GameDataManager::kBackupKey)["money"].get<float>(), 777);
     }
 }
 
+TEST_F(SaveCorruptTest, AMissingSaveWithABackupRestoresTheBackup) {
+    json good = PlayedSave();
+    good["money"] = 777;
+    ASSERT_TRUE(Store().Save(GameDataManager::kBackupKey, good.dump()));
+    LogCapture log;
+    auto& d = Data();
+    EXPECT_FLOAT_EQ(d.GetMoney(), 777);
+    EXPECT_TRUE(log.Contains("已从备份恢复存档"));
+    EXPECT_FLOAT_EQ(Stored()["money"].get<float>(), 777);
+    d.AddMoney(1);
+    ASSERT_TRUE(d.SaveGame());
+    ASSERT_TRUE(d.SaveGame());
+    EXPECT_FLOAT_EQ(Stored(GameDataManager::kBackupKey)["money"].get<float>(), 777);
+}
+
 TEST_F(SaveCorruptTest, WithoutAUsableBackupAFreshGameStartsAndNothingIsLost) {
-    const std::string bad = "{\"money\": 12,";
+    for (const std::string bad : {"{\"money\": 12,", "{\"maps\": [], \"diamond\": 3}"})
     for (const bool badBackup : {false, true}) {
-        SCOPED_TRACE(badBackup);
+        SCOPED_TRACE(bad + (badBackup ? " with a bad backup" : ""));
         NewGame();
         FixClock();
         ASSERT_TRUE(Store().Save(GameDataManager::kSaveKey, bad));
@@ -384,6 +543,50 @@ TEST_F(SaveCorruptTest, WithoutAUsableBackupAFreshGameStartsAndNothingIsLost) {
         ASSERT_TRUE(stored);
         EXPECT_EQ(*stored, d.GetData());
     }
+}
+
+// Makes the store refuse every write, as a read-only database or a full disk does.
+void RefuseWrites(engine::Database& db, bool refuse) {
+    const char* const statements[] = {
+        "CREATE TRIGGER refuse_new BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+        "CREATE TRIGGER refuse_change BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+        "DROP TRIGGER refuse_new", "DROP TRIGGER refuse_change"};
+    for (int i = refuse ? 0 : 2, end = i + 2; i < end; ++i) {
+        engine::sql::Statement st(db, statements[i]);
+        ASSERT_NE(st.Step(), engine::sql::StepResult::Error) << st.Error();
+    }
+}
+
+TEST_F(SaveCorruptTest, FailedWritesAreReportedEachTimeAndNothingIsDropped) {
+    FixClock();
+    json good = PlayedSave();
+    good["money"] = 777;
+    ASSERT_TRUE(Store().Save(GameDataManager::kBackupKey, good.dump()));
+    ASSERT_TRUE(Store().Save(GameDataManager::kSaveKey, "garbage"));
+    RefuseWrites(game_->Engine().GetDatabase(), true);
+    LogCapture log;
+    auto& d = Data();
+    // Restored in memory, but not reported as restored while the store refuses it.
+    EXPECT_FLOAT_EQ(d.GetMoney(), 777);
+    EXPECT_FALSE(log.Contains("已从备份恢复存档"));
+    EXPECT_TRUE(d.LastSaveFailed());
+    const int failed = d.FailedSaves();
+    EXPECT_GE(failed, 1);
+    EXPECT_FALSE(d.SaveGame());
+    EXPECT_FALSE(d.SaveGame());
+    EXPECT_EQ(d.FailedSaves(), failed + 2);
+    int errors = 0;
+    for (const auto& [level, line] : log.lines)
+        if (level == engine::LogLevel::Error && line.find("存档写入失败") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, failed + 2);
+    EXPECT_EQ(*Store().Load(GameDataManager::kSaveKey), "garbage");
+
+    // The next save that gets through writes the game and the text kept aside.
+    RefuseWrites(game_->Engine().GetDatabase(), false);
+    EXPECT_TRUE(d.SaveGame());
+    EXPECT_FALSE(d.LastSaveFailed());
+    EXPECT_EQ(*Store().Load(kAside), "garbage");
+    EXPECT_FLOAT_EQ(Stored()["money"].get<float>(), 777);
 }
 
 TEST_F(SaveCorruptTest, ASecondUnreadableSaveInTheSameSecondGetsItsOwnKey) {
@@ -448,7 +651,7 @@ TEST_F(SaveTest, IsBuildingBuiltLooksUpToTheFirstBuiltBuilding) {
     json init = InitSave();
     json second = init["maps"][0]["buildings"][1];
     init["maps"][0]["buildings"][1]["isBuilt"] = 0;
-    init["maps"][0]["buildings"][1]["workers"] = {8};
+    init["maps"][0]["buildings"][1]["workers"] = {7};
     init["maps"][0]["buildings"].push_back(second);
     state_test::Assets assets(init);
     GameOptions options;
@@ -489,6 +692,19 @@ TEST(SaveInitialSave, BrokenInitialSaveStopsLoadingNamingTheKey) {
         {"no campus", [](json& d) { d["maps"] = json::array(); }, "maps"},
         {"a value of the wrong type", [](json& d) { d["maps"][1]["isUnLocked"] = true; },
          "maps[1].isUnLocked"},
+        // Checked against the tables like any save.
+        {"a campus the tables lack", [](json& d) { d["maps"][1]["id"] = 999; }, "maps[1].id"},
+        {"a building the tables lack", [](json& d) { d["maps"][0]["buildings"][2]["id"] = 999; },
+         "maps[0].buildings[2].id"},
+        {"a room the tables lack", [](json& d) { d["maps"][0]["buildings"][2]["rooms"][0]["id"] = 999; },
+         "maps[0].buildings[2].rooms[0].id"},
+        {"staff of a role the tables lack", [](json& d) { d["maps"][0]["buildings"][0]["workers"] = {999}; },
+         "maps[0].buildings[0].workers[0]"},
+        {"a level above the item's top",
+         [](json& d) { d["maps"][0]["buildings"][1]["rooms"][0]["items"][0]["Lv"] = 1000; },
+         "maps[0].buildings[1].rooms[0].items[0].Lv"},
+        {"a card the tables lack", [](json& d) { d["CardSaveDic"] = {{"99999", {{"curLv", 1}}}}; },
+         "CardSaveDic.99999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
