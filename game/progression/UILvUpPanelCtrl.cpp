@@ -214,7 +214,9 @@ void UILvUpPanelCtrl::OnShowBagUICallBack(BuildingID bId, int bIdx, int rIdx) {
     if (_roomConfig.itemIDs.empty()) return;
 
     for (engine::Node* r : _childGOs) r->SetActive(false);
-    for (size_t d = 0; d < _roomConfig.itemIDs.size(); ++d) {
+    // One row per item of the room; a save and a table that disagree show what both have.
+    const size_t items = std::min(_roomConfig.itemIDs.size(), _roomData->items.size());
+    for (size_t d = 0; d < items; ++d) {
         engine::Node* r = d < _childGOs.size() ? _childGOs[d] : CreateRow();
         if (!r) break;
         r->SetActive(true);
