@@ -112,10 +112,10 @@ engine::Routine DrawCards::TurnOver(int i) {
 
 void DrawCards::TurnAll() {
     engine::Log::Info("点击 一键开卡");
-    routines_.push_back(StartCoroutine(TurnAllRoutine()));
+    routines_.push_back(StartCoroutine(ShowCards()));
 }
 
-engine::Routine DrawCards::TurnAllRoutine() {
+engine::Routine DrawCards::ShowCards() {
     UIFind::Active(GetNode(), kEventMask, true);
     UIFind::Interactable(GetNode(), kOpenBtn, false);
     for (size_t i = 0; i < faces_.size(); ++i)

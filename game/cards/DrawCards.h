@@ -36,7 +36,7 @@ public:
 
 private:
     engine::Routine TurnOver(int i);
-    engine::Routine TurnAllRoutine();
+    engine::Routine ShowCards();
     bool AnyFaceDown() const;
     std::vector<engine::Node*> faces_;
     std::vector<engine::RoutineId> routines_;
