@@ -308,6 +308,16 @@ bool GlDrawnInSoftware(SDL_Renderer* renderer) {
     return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
 }
 
+// Reads the frame just drawn back and writes it as a PNG; an error text, empty on success.
+std::string SaveFrame(Window& w, const std::filesystem::path& path) {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+    std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph * 4);
+    if (SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), pw * 4) != 0)
+        return std::string("cannot read the frame back (") + SDL_GetError() + ")";
+    return desktop::WritePng(path, pixels.data(), pw, ph, pw * 4);
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -422,15 +432,9 @@ int RunDesktop(const DesktopOptions& options) {
             }
             int pw = 0, ph = 0;
             SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
-            std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph * 4);
-            if (SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), pw * 4) !=
-                0) {
-                std::cerr << "campus: cannot read the frame back (" << SDL_GetError() << ")\n";
-                return 1;
-            }
+            const std::string err = SaveFrame(w, *options.screenshot);
             SDL_RenderPresent(w.renderer);
-            if (auto err = desktop::WritePng(*options.screenshot, pixels.data(), pw, ph, pw * 4);
-                !err.empty()) {
+            if (!err.empty()) {
                 std::cerr << "campus: " << err << "\n";
                 return 1;
             }
@@ -471,6 +475,8 @@ int RunDesktop(const DesktopOptions& options) {
     }
 
     bool running = true;
+    int shots = 0;
+    bool shotWanted = false;
     auto last = Clock::now();
     while (running) {
         SDL_Event ev;
@@ -482,6 +488,8 @@ int RunDesktop(const DesktopOptions& options) {
                 if (ev.key.keysym.sym == SDLK_ESCAPE) quitAsked = !quitAsked;
                 if (quitAsked && (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER))
                     running = false;
+                // F12 keeps the next frame as a PNG in the data folder.
+                if (ev.key.keysym.sym == SDLK_F12) shotWanted = true;
             }
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
                 ev.window.windowID == SDL_GetWindowID(w.window))
@@ -494,6 +502,12 @@ int RunDesktop(const DesktopOptions& options) {
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
         if (RenderFrame(w, view, widgets, toast, engine, quitAsked)) running = false;
+        if (shotWanted) {
+            shotWanted = false;
+            const auto path = options.dataDir / ("screenshot-" + std::to_string(++shots) + ".png");
+            const std::string err = SaveFrame(w, path);
+            engine::Log::Info("desktop: {}", err.empty() ? "wrote " + path.string() : err);
+        }
         SDL_RenderPresent(w.renderer);
         // The software renderer has no vsync: keep to about 60 frames a second rather than spin.
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();

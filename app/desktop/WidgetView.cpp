@@ -150,6 +150,17 @@ void DrawLabel(ImDrawList* list, const ui::Label& label, const ui::Rect& r, cons
     }
 }
 
+// A button that cannot be pressed is drawn grey, so that a player sees it before trying.
+bool Dimmed(engine::Node* node) {
+    auto* button = node->GetComponent<ui::Button>();
+    return button && !button->interactable;
+}
+
+ui::Color Greyed(ui::Color c) {
+    const auto grey = static_cast<uint8_t>((c.r * 30 + c.g * 59 + c.b * 11) / 200 + 40);
+    return {grey, grey, grey, c.a};
+}
+
 }  // namespace
 
 void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
@@ -172,9 +183,14 @@ void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
             ui::Color fill = image && image->enabled() ? image->color : ui::Color{90, 200, 90, 255};
             if (f > 0) list->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, ToImColor(fill, look.alpha));
         } else if (image && image->enabled()) {
-            list->AddRectFilled(a, b, ToImColor(image->color, look.alpha));
+            list->AddRectFilled(a, b, ToImColor(Dimmed(node) ? Greyed(image->color) : image->color, look.alpha));
         }
-        if (label && label->enabled()) DrawLabel(list, *label, r, look);
+        if (label && label->enabled()) {
+            // The caption of a disabled button fades with it.
+            Look faded = look;
+            if (Dimmed(node) || (node->Parent() && Dimmed(node->Parent()))) faded.alpha *= 0.55f;
+            DrawLabel(list, *label, r, faded);
+        }
         if (look.clipped) list->PopClipRect();
     });
 }

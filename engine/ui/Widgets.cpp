@@ -633,4 +633,9 @@ bool UIRoot::Press(std::string_view path) {
     return n && PressNode(n);
 }
 
+Color HexColor(std::string_view hex, Color fallback) {
+    Color c;
+    return ParseColor(hex, c) ? c : fallback;
+}
+
 }  // namespace engine::ui

@@ -61,6 +61,9 @@ public:
     void Awake() override;
 };
 
+// "#rrggbb" or "#rrggbbaa"; the fallback for anything else.
+Color HexColor(std::string_view hex, Color fallback = {});
+
 // One styled run of a label's text.
 struct TextRun {
     std::string text;

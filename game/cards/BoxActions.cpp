@@ -144,13 +144,17 @@ Check CountBoxAdvert(int boxId) {
 Check WatchBoxAdvert(int boxId, std::function<void()> after) {
     Check c = CheckCountBoxAdvert(boxId);
     if (!c.Ok()) return LogRefusal("WatchBoxAdvert", c);
+    // The advert manager would refuse quietly while no advert is loaded.
+    auto* ads = Managers::AdManager::GetInstance();
+    if (!Constant::Config::DEBUG() && !ads->IsRewardLoaded())
+        return LogRefusal("WatchBoxAdvert", Check::Refuse(Refusal::NotReady));
     auto message = std::make_shared<CardBoxMessage>();
     message->adType = static_cast<Constant::AdType>(Row(boxId)->type + 10);
     message->action = [boxId, after = std::move(after)] {
         CountBoxAdvert(boxId);
         if (after) after();
     };
-    Managers::AdManager::GetInstance()->ShowRewardAd(std::move(message));
+    ads->ShowRewardAd(std::move(message));
     return c;
 }
 
@@ -170,7 +174,7 @@ void RegisterBoxActions(ActionRegistry& registry) {
                       if (how == BoxPay::Advert && CheckOpenBox(boxId, how).refusal == Refusal::NotReady) {
                           const CardBoxConfig& row = *Row(boxId);
                           Check c = WatchBoxAdvert(boxId);
-                          return Outcome{c, fmt::format("advert {} of {} watched", Record(boxId).curAdCount + 1,
+                          return Outcome{c, fmt::format("advert asked for; {} of {} watched before it", Record(boxId).curAdCount,
                                                         row.costAdCount)};
                       }
                       Check c = OpenBox(boxId, how);

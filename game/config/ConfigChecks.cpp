@@ -1,5 +1,7 @@
 #include "config/ConfigChecks.h"
 
+#include "config/CardChecks.h"
+
 #include <initializer_list>
 #include <numeric>
 #include <string>
@@ -359,6 +361,7 @@ void CheckConfigTables(const GameConfigManager& c) {
     CheckStudentActivities(c);
     CheckCards(c);
     CheckCardBoxes(c);
+    CheckCardRules(c);
     CheckGoodSpecials(c);
     CheckBadSpecials(c);
 }

@@ -33,7 +33,7 @@ std::string CheckConfig() {
            "types, "
            "duplicate keys, enumeration ids, ids named across tables, required lists, item levels, action "
            "names, "
-           "hour windows, card and box weights, special-event awards";
+           "hour windows, card targets and weights, boxes 1-4 with their odds and guarantees, special-event awards";
 }
 
 // The initial save loads through the save manager (a fresh game on the validator's in-memory store),

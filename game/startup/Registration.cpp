@@ -14,6 +14,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Widgets.h"
+#include "cards/CardBox.h"
+#include "cards/CardBoxButton.h"
+#include "cards/DrawCards.h"
+#include "progression/NewBuilding.h"
+#include "progression/UILvUpPanelCtrl.h"
 #include "startup/ChangeScene.h"
 #include "startup/GameLoadorCtrl.h"
 #include "startup/LoadCtrl.h"
@@ -24,6 +29,7 @@
 #include "roles/Spawner.h"
 #include "time/TimeManager.h"
 #include "ui/PopUpManager.h"
+#include "ui/UITemplateSlot.h"
 #include "world/GameManager.h"
 #include "world/WorldObjects.h"
 #include "world/paths/CampusGraph.h"
@@ -42,6 +48,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<engine::ui::Popup>();
     registry.Register<engine::ui::Drawer>();
     registry.Register<PopUpManager>();
+    registry.Register<NewBuilding>();
+    registry.Register<UILvUpPanelCtrl>();
+    registry.Register<CardBox>();
+    registry.Register<DrawCards>();
+    registry.Register<CardBoxButton>();
+    registry.Register<UITemplateSlot>();
     registry.Register<engine::MeshRenderer>();
     registry.Register<engine::ParticleSystem>();
     registry.Register<engine::Camera>();

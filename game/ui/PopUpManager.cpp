@@ -131,14 +131,14 @@ std::string PopUpManager::GetPropertyName(int index) {
 void PopUpManager::OnShowBuildingUI(Constant::BuildingID bId, int bIdx) {
     Popup* p = GETPopUI(UIConst::Popup_NewBuilding);
     if (!p) return;
-    if (auto* r = Receiver<PopUpData::IBuildPopup>(p)) r->ShowBuilding(bId, bIdx);
+    if (auto* r = Receiver<PopUpData::IBuildPopup>(p); r && !r->ShowBuilding(bId, bIdx)) return;
     showUI(p);
 }
 
 void PopUpManager::OnShowRoomUI(Constant::BuildingID bId, int bIdx, int rIdx) {
     Popup* p = GETPopUI(UIConst::Popup_NewBuilding);
     if (!p) return;
-    if (auto* r = Receiver<PopUpData::IBuildPopup>(p)) r->ShowRoom(bId, bIdx, rIdx);
+    if (auto* r = Receiver<PopUpData::IBuildPopup>(p); r && !r->ShowRoom(bId, bIdx, rIdx)) return;
     showUI(p);
 }
 

@@ -18,11 +18,12 @@ struct DialogInfoDomain;
 
 // What the data popups implement (on a component of the popup's object) to receive their data.
 namespace PopUpData {
-// "NewBuilding": build a building or a room.
+// "NewBuilding": build a building or a room. False when there is nothing to build there (built, not
+// next, unknown): the popup then stays shut.
 struct IBuildPopup {
     virtual ~IBuildPopup() = default;
-    virtual void ShowBuilding(Constant::BuildingID bId, int bIdx) = 0;
-    virtual void ShowRoom(Constant::BuildingID bId, int bIdx, int rIdx) = 0;
+    virtual bool ShowBuilding(Constant::BuildingID bId, int bIdx) = 0;
+    virtual bool ShowRoom(Constant::BuildingID bId, int bIdx, int rIdx) = 0;
 };
 // "GuanLi" (its _curTopPage) and "AD" (its page).
 struct IPagePopup {

@@ -83,6 +83,8 @@ inline const std::map<std::string, std::string>& FixtureTables() {
         {"cardBoxConfig", R"([
             {"id": 1, "type": 0, "name": "box", "costCount": 60, "costAdCount": 3, "totalCount": 5, "xiYouCount": 1,
              "shiShiCount": 0, "time": [2], "odds": [70, 25, 5]},
+            {"id": 2, "type": 1, "name": "box2", "costCount": 90, "totalCount": 1, "time": [1], "odds": [1, 1, 0]},
+            {"id": 3, "type": 2, "name": "box3", "costCount": 120, "totalCount": 1, "time": [1], "odds": [0, 1, 1]},
             {"id": 4, "type": 3, "name": "free", "totalCount": 2, "time": [300, 600], "odds": [100, 0, 0]}])"},
         {"sevenLoginConfig", R"([{"id": 1, "rewardType": 1, "rewardId": [], "count": 100}])"},
         {"goodSpecialConfig", R"([

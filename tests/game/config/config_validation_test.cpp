@@ -293,6 +293,70 @@ const Case kCases[] = {
          t.Edit("cardBoxConfig", [](json& d) { d[0]["odds"] = json::array({70, 30}); });
          return Expect{"cardBoxConfig", "0", "odds", "three weights"};
      }},
+    {"property card target not a room type",
+     [](const Tables& t) {
+         t.Edit("cardConfig", [](json& d) { d[0]["targetData"] = "canteen"; });
+         return Expect{"cardConfig", "0", "targetData", "not a room type"};
+     }},
+    {"income card kind with a property",
+     [](const Tables& t) {
+         json cards = t.Read("cardConfig");
+         size_t row = FirstRow(cards, [](const json& c) { return c["attributeType"] == "1"; });
+         cards[row]["attributeType"] = "1,2";
+         t.Write("cardConfig", cards);
+         return Expect{"cardConfig", std::to_string(row), "attributeType", "expected \"1\""};
+     }},
+    {"cost card target outside the cost kinds",
+     [](const Tables& t) {
+         json cards = t.Read("cardConfig");
+         size_t row = FirstRow(cards, [](const json& c) { return c["attributeType"] == "2"; });
+         cards[row]["targetData"] = "5";
+         t.Write("cardConfig", cards);
+         return Expect{"cardConfig", std::to_string(row), "targetData", "not a target"};
+     }},
+    {"property cards of one room type for two properties",
+     [](const Tables& t) {
+         json cards = t.Read("cardConfig");
+         size_t first = FirstRow(cards, [](const json& c) { return c["attributeType"] == "0,1"; });
+         size_t other = FirstRow(cards, [](const json& c) { return c["attributeType"] == "0,0"; });
+         cards[other]["targetData"] = cards[first]["targetData"];
+         t.Write("cardConfig", cards);
+         return Expect{"cardConfig", std::to_string(std::max(first, other)), "attributeType",
+                       "already has property cards"};
+     }},
+    {"box guarantees above its card count",
+     [](const Tables& t) {
+         t.Edit("cardBoxConfig", [](json& d) { d[1]["xiYouCount"] = d[1]["totalCount"].get<int>() + 1; });
+         return Expect{"cardBoxConfig", "1", "xiYouCount", "exceed totalCount"};
+     }},
+    {"box odds without a positive sum",
+     [](const Tables& t) {
+         t.Edit("cardBoxConfig", [](json& d) {
+             d[0]["totalCount"] = 0;
+             d[0]["odds"] = json::array({0, 0, 0});
+         });
+         return Expect{"cardBoxConfig", "0", "odds", "positive sum"};
+     }},
+    {"box 3 missing",
+     [](const Tables& t) {
+         t.Edit("cardBoxConfig", [](json& d) {
+             json kept = json::array();
+             for (auto& b : d)
+                 if (b["id"] != 3) kept.push_back(b);
+             d = kept;
+         });
+         return Expect{"cardBoxConfig", "", "id", "box 3 is missing"};
+     }},
+    {"free box not box 4",
+     [](const Tables& t) {
+         t.Edit("cardBoxConfig", [](json& d) {
+             for (auto& b : d)
+                 if (b["id"] == 4) b["type"] = 2;
+         });
+         json boxes = t.Read("cardBoxConfig");
+         size_t row = FirstRow(boxes, [](const json& b) { return b["id"] == 4; });
+         return Expect{"cardBoxConfig", std::to_string(row), "type", "box 4 must be the free box"};
+     }},
 };
 
 class ConfigValidation : public ::testing::TestWithParam<Case> {};
@@ -344,7 +408,7 @@ TEST(ConfigValidationReport, SoundContentReportsWhatWasChecked) {
     std::vector<Ondo::Data::ContentCheck> checks{Ondo::Data::ContentChecks().front()};
     auto lines = Ondo::Data::ValidateContent(checks);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("18 tables, 38 rows"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("18 tables, 40 rows"), std::string::npos) << lines[0];
     EXPECT_TRUE(GameConfigManager::IsInit());
 
     // Appended checks run after the tables and add their lines.

@@ -1,0 +1,63 @@
+// Every part the screen controllers look up exists in its template.
+#include <gtest/gtest.h>
+
+#include "cards/CardBox.h"
+#include "cards/DrawCards.h"
+#include "engine/Engine.h"
+#include "foundation/Game.h"
+#include "progression/NewBuilding.h"
+#include "progression/UILvUpPanelCtrl.h"
+
+namespace {
+
+TEST(UITemplates, HoldEveryPartTheirControllersUse) {
+    Game game;
+    auto& engine = game.Engine();
+    using P = UILvUpPanelCtrl;
+    const std::vector<std::string> slotParts = {"Image_Bg/Text_BoxName", "ImageBg/Text_TotalCount",
+                                                "ImageBg1/Text_xiYouCount", "ImageBg1/Text_shiShiCount"};
+    std::vector<std::string> cardBox = {CardBox::kParent, CardBox::kCloseBtn, CardBox::kDiamondText, CardBox::kAniBg,
+                                        CardBox::kAniImage, "Slots/3/UIButton_Ad/Label", "Slots/3/UIButton_Ad/redPoint"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string slot = "Slots/" + std::to_string(i) + "/";
+        for (const auto& part : slotParts) cardBox.push_back(slot + part);
+        if (i == 3) continue;
+        for (const char* part : {"UIButton_Cost", "UIButton_Cost/Label", "UIButton_Ad", "UIButton_Ad/Label",
+                                 "UIButton_Ad/Label_AD", "UIButton_Ad/Image"})
+            cardBox.push_back(slot + part);
+    }
+    std::vector<std::string> panel = {P::kBg, P::kTitleBg, P::kTitle, P::kBuildTag, P::kStaffTag, P::kBuildContent,
+                                      P::kStaffContent, P::kList, P::kDetail, P::kCostBtn, P::kProgress,
+                                      P::kHireBtn, P::kFireBtn, P::kCloseBtn, "Overlay",
+                                      std::string(P::kBuildTag) + "/Text", std::string(P::kStaffTag) + "/Text",
+                                      std::string(P::kHireBtn) + "/Text", std::string(P::kFireBtn) + "/Text"};
+    for (const char* part : {"Icon", "Name", "Des", "Lv", "CostBtn/Caption", "CostBtn/Price", "Done"})
+        panel.push_back(std::string(P::kDetail) + "/" + part);
+    for (const char* key : {"Money", "Time", "Clean", "Mood", "Food", "Study", "Health"})
+        panel.push_back(std::string(P::kDetailProperties) + "/" + key + "/Text");
+    for (const char* key : {"Money", "Clean", "Mood", "Food", "Study", "Health"})
+        panel.push_back(std::string(P::kSummaryProperties) + "/" + key + "/Text");
+    for (const char* part : {"Icon", "Name", "Desc", "Count", "HireCost", "Wage", "TotalWage", "TotalTip", "Icons"})
+        panel.push_back(std::string(P::kStaffContent) + "/" + part);
+    const struct {
+        std::string name;
+        std::vector<std::string> parts;
+    } templates[] = {
+        {"NewBuilding", {NewBuilding::kTitle, NewBuilding::kDes, NewBuilding::kIcon, NewBuilding::kBuildBtn,
+                         NewBuilding::kPrice, NewBuilding::kCloseBtn, "Container/Content/propertyGroup/property/2"}},
+        {"LvUpPanel", panel},
+        {"LvUpItemRow", {"Icon", "Name", "Lock", "Checkmark", "MaxLv/text", "NewItem", "CanLvUp/text"}},
+        {"CardBox", cardBox},
+        {"DrawCards", {DrawCards::kCardContent, DrawCards::kCloseBtn, DrawCards::kOpenBtn, DrawCards::kEventMask}},
+        {"CardItem", {"Button", "Image_Back", "Image_Bg", "Image_Bg/Image_Icon", "Image_Bg/Text_CardName",
+                      "EffectPrefab/Line"}},
+        {"CardButton", {"Text", "Time", "redPoint"}},
+    };
+    for (const auto& t : templates) {
+        engine::Node* root = engine::ui::UIRoot::Of(engine).InstantiateTemplate(t.name, engine.CreateNode("Holder"));
+        ASSERT_NE(root, nullptr) << t.name;
+        for (const auto& part : t.parts) EXPECT_NE(root->Find(part), nullptr) << t.name << ": " << part;
+    }
+}
+
+}  // namespace
