@@ -79,6 +79,35 @@ TopBarFigures ReadFigures() {
     return f;
 }
 
+// The news badges, buff notices and the buttons of missions, campuses and double income.
+void DrawNotices() {
+    if (!MainNotices::HasInstance()) return;
+    MainNotices* notices = MainNotices::GetInstance();
+    const auto list = notices->Notices();  // a click changes the list
+    for (const auto& n : list) {
+        ImGui::SameLine(0, 24);
+        const std::string text = MainNotices::NoticeText(n);
+        const bool news = n.name == LeftUIName::GoodNews || n.name == LeftUIName::BadNews;
+        if (!news) {
+            ImGui::TextColored(ImVec4(1.f, 0.85f, 0.3f, 1.f), "%s", text.c_str());
+            continue;
+        }
+        const ImU32 colour = n.name == LeftUIName::GoodNews ? IM_COL32(40, 160, 80, 255) : IM_COL32(200, 60, 50, 255);
+        ImGui::PushStyleColor(ImGuiCol_Button, colour);
+        if (ImGui::Button(text.c_str())) notices->OnNewsClick(n.name);
+        ImGui::PopStyleColor();
+    }
+    ImGui::SameLine(0, 32);
+    const std::string task = notices->TaskRedPoint() ? std::string(kTextTask) + " ●" : std::string(kTextTask);
+    if (ImGui::Button((task + "##task").c_str())) notices->ShowTask();
+    ImGui::SameLine();
+    if (ImGui::Button(kTextMap)) notices->ShowMap();
+    ImGui::SameLine();
+    std::string dbl = kTextDouble;
+    if (!notices->DoubleIncomeTime().empty()) dbl += " " + Global::GetExcludeRichString(notices->DoubleIncomeTime());
+    if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
+}
+
 void DrawTopBar(const TopBarFigures& f, float width) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width, kBarHeight});
@@ -100,6 +129,7 @@ void DrawTopBar(const TopBarFigures& f, float width) {
     ImGui::Text("%s %d", kTextDiamond, f.diamond);
     ImGui::SameLine(0, 32);
     ImGui::Text("%s %d/%d", kTextStudents, f.students, f.beds);
+    DrawNotices();
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();

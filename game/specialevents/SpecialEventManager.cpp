@@ -6,6 +6,7 @@
 #include "config/ConfigParse.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
+#include "ui/LeftUIName.h"
 #include "foundation/Global.h"
 #include "cards/CardSystem.h"
 #include "presentation/EffectManager.h"

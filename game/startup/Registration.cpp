@@ -29,6 +29,7 @@
 #include "time/DoubleIncomeTimer.h"
 #include "time/OfflineProfit.h"
 #include "time/TimeManager.h"
+#include "ui/MainNotices.h"
 #include "ui/PopUpManager.h"
 #include "world/GameManager.h"
 #include "world/WorldObjects.h"
@@ -82,6 +83,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Managers::AdManager>();
     registry.Register<Managers::DoubleIncomeTimer>();
     registry.Register<Dialog>();
+    registry.Register<MainNotices>();
     registry.Register<Task>();
     registry.Register<Map>();
     registry.Register<OfflineProfit>();

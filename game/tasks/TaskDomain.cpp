@@ -5,6 +5,7 @@
 #include "config/ConfigParse.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
+#include "presentation/CameraFocusPos.h"
 #include "foundation/Global.h"
 #include "foundation/Text.h"
 #include "state/GameDataManager.h"

@@ -49,7 +49,7 @@ void OfflineProfit::Init() {
         if (auto* l = L(name)) l->text = text;
     };
     set("welcomeText", welcomeStr);
-    set("continueBtn/continueText", continueStr);
+    set("continueBtn/Text", continueStr);
     set("adBtn/doubleBtnDescText", doubleBtnDescStr);
     set("adBtn/tribleBtnDescText", tribleBtnDescStr);
     set("doubleTipText", doubleTipStr);

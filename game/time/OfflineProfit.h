@@ -5,7 +5,8 @@
 // Template children (labels unless noted): welcomeText, offlineTipText, offlineProfitText,
 // doubleTipText, doubleEarnText, doubleBtnDescText, tribleBtnDescText, tribleBtnCountText,
 // addIconDesc, addIconCount, addIcon (image), maxTimeTipText, offlineExcuteTipText, offlineTimeText,
-// continueText, offlineTip; buttons adBtn and continueBtn.
+// offlineTip; buttons adBtn (labels doubleBtnDescText, tribleBtnDescText, tribleBtnCountText) and
+// continueBtn (label Text).
 #include <memory>
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "presentation/EffectManager.h"
 #include "roles/WorkManager.h"
 #include "time/TimeManager.h"
+#include "ui/MainNotices.h"
 #include "ui/PopUpManager.h"
 
 namespace WorldHooks {
@@ -86,7 +87,10 @@ void RemoveBuffType(Constant::SpecialAwardType type) {
     SpecialEventManager::instance().RemoveBuffType(type);
 }
 void SENextStep(bool success) {
-    SpecialEventManager::instance().NextStep(success);
+    if (success)
+        Actions::TapEventMark();
+    else
+        SpecialEventManager::instance().NextStep(false);
 }
 
 bool IsBusinessSchedule(Constant::BuildingID buildingId) {
