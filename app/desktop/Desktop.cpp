@@ -108,6 +108,22 @@ void DrawNotices() {
     if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
 }
 
+// Reads the frame drawn so far back and writes it as a PNG; false (message printed) on failure.
+bool WriteFrame(SDL_Renderer* renderer, const std::filesystem::path& path) {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), pw * 4) != 0) {
+        std::cerr << "campus: cannot read the frame back (" << SDL_GetError() << ")\n";
+        return false;
+    }
+    if (auto err = desktop::WritePng(path, pixels.data(), pw, ph, pw * 4); !err.empty()) {
+        std::cerr << "campus: " << err << "\n";
+        return false;
+    }
+    return true;
+}
+
 void DrawTopBar(const TopBarFigures& f, float width) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width, kBarHeight});
@@ -448,18 +464,8 @@ int RunDesktop(const DesktopOptions& options) {
             }
             int pw = 0, ph = 0;
             SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
-            std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph * 4);
-            if (SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), pw * 4) !=
-                0) {
-                std::cerr << "campus: cannot read the frame back (" << SDL_GetError() << ")\n";
-                return 1;
-            }
+            if (!WriteFrame(w.renderer, *options.screenshot)) return 1;
             SDL_RenderPresent(w.renderer);
-            if (auto err = desktop::WritePng(*options.screenshot, pixels.data(), pw, ph, pw * 4);
-                !err.empty()) {
-                std::cerr << "campus: " << err << "\n";
-                return 1;
-            }
             std::cout << "campus: wrote " << options.screenshot->string() << " (" << pw << "x" << ph << ", "
                       << view.ShapeCount() << " shapes, renderer " << info.name << ")\n";
         }
@@ -497,6 +503,8 @@ int RunDesktop(const DesktopOptions& options) {
     }
 
     bool running = true;
+    bool wantShot = false;
+    int shots = 0;
     auto last = Clock::now();
     while (running) {
         SDL_Event ev;
@@ -512,6 +520,7 @@ int RunDesktop(const DesktopOptions& options) {
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
                 ev.window.windowID == SDL_GetWindowID(w.window))
                 running = false;
+            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F12) wantShot = true;
             UseCamera(view, engine, ImGui::GetIO().DisplaySize);
             input.Handle(ev);
         }
