@@ -75,11 +75,11 @@ void Map::OnShow() {
         engine::ui::Popup* popup = GetNode()->GetComponent<engine::ui::Popup>();
         if (transfer)
             transfer->onClick = {[map, popup] {
-                if (Actions::SwitchMap(map) && popup) popup->Hide();
+                if (Actions::SwitchMap(map).Ok() && popup) popup->Hide();
             }};
         if (unlock)
             unlock->onClick = {[this, map] {
-                if (Actions::UnlockMap(map)) OnShow();
+                if (Actions::UnlockMap(map).Ok()) OnShow();
             }};
         const MapCardState state = Actions::GetMapCardState(map);
         const bool closed = state == MapCardState::Closed || state == MapCardState::Unreachable;

@@ -1,5 +1,6 @@
 #include "progression/MapActions.h"
 
+#include "actions/ActionRegistry.h"
 #include <algorithm>
 
 #include "config/GameConfigManager.h"
@@ -51,42 +52,52 @@ MapCardState GetMapCardState(Constant::MapID map) {
     return MapCardState::Unlockable;
 }
 
-ActionResult CanUnlockMap(Constant::MapID map) {
+Actions::Check CanUnlockMap(Constant::MapID map) {
     const auto* row = GameConfigManager::instance().MapConfig.Get(map);
-    if (!row) return ActionResult::Refuse("没有这个校区");
-    if (!InSave(map)) return ActionResult::Refuse("存档里没有这个校区");
-    if (IsUnlocked(map)) return ActionResult::Refuse("校区已解锁");
+    if (!row) return Actions::Check::Refuse(Actions::Refusal::UnknownId);
+    if (!InSave(map)) return Actions::Check::Refuse(Actions::Refusal::UnknownId);
+    if (IsUnlocked(map)) return Actions::Check::Refuse(Actions::Refusal::Unlocked);
     auto& data = GameDataManager::instance();
-    if (data.GetTotalStar() < static_cast<float>(row->needStar)) return ActionResult::Refuse("星星不够");
-    if (data.GetMoney() < row->unlockCost) return ActionResult::Refuse("金钱不够");
-    return ActionResult::Allow(row->unlockCost);
+    if (data.GetTotalStar() < static_cast<float>(row->needStar)) return Actions::Check::Refuse(Actions::Refusal::TooFewStars);
+    if (data.GetMoney() < row->unlockCost) return Actions::Check::Refuse(Actions::Refusal::TooLittleMoney);
+    return Actions::Check::Allow(row->unlockCost);
 }
 
-ActionResult UnlockMap(Constant::MapID map) {
-    ActionResult check = LogRefusal("UnlockMap", CanUnlockMap(map));
-    if (!check) return check;
+Actions::Check UnlockMap(Constant::MapID map) {
+    Actions::Check check = Actions::LogRefusal("UnlockMap", CanUnlockMap(map));
+    if (!check.Ok()) return check;
     auto& data = GameDataManager::instance();
-    data.CostMoney(check.cost);
+    data.CostMoney(check.price);
     engine::Log::Info("解锁地图");
     data.UnLockMap(map);
     Managers::TaskManager::instance().UpdateUnLockMap();
     return check;
 }
 
-ActionResult CanSwitchMap(Constant::MapID map) {
-    if (!GameConfigManager::instance().MapConfig.contains(map)) return ActionResult::Refuse("没有这个校区");
-    if (!IsUnlocked(map)) return ActionResult::Refuse("校区未解锁");
-    if (map == Global::curMapID()) return ActionResult::Refuse("已在这个校区");
-    if (SwitchRunning()) return ActionResult::Refuse("正在切换校区");
-    return ActionResult::Allow();
+Actions::Check CanSwitchMap(Constant::MapID map) {
+    if (!GameConfigManager::instance().MapConfig.contains(map)) return Actions::Check::Refuse(Actions::Refusal::UnknownId);
+    if (!IsUnlocked(map)) return Actions::Check::Refuse(Actions::Refusal::Locked);
+    if (map == Global::curMapID()) return Actions::Check::Refuse(Actions::Refusal::Here);
+    if (SwitchRunning()) return Actions::Check::Refuse(Actions::Refusal::Busy);
+    return Actions::Check::Allow();
 }
 
-ActionResult SwitchMap(Constant::MapID map) {
-    ActionResult check = LogRefusal("SwitchMap", CanSwitchMap(map));
-    if (!check) return check;
+Actions::Check SwitchMap(Constant::MapID map) {
+    Actions::Check check = Actions::LogRefusal("SwitchMap", CanSwitchMap(map));
+    if (!check.Ok()) return check;
     engine::Log::Info("跳转");
     EventManager::Get().OnShowChangeScene.BroadCastEvent(map);
     return check;
+}
+
+void RegisterMapActions(ActionRegistry& registry) {
+    using K = ArgSpec::Kind;
+    registry.Add({"UnlockMap", {{"map", K::Int}}, [](const ActionArgs& a) {
+                      return Outcome{UnlockMap(static_cast<Constant::MapID>(a.Int("map"))), ""};
+                  }});
+    registry.Add({"SwitchMap", {{"map", K::Int}}, [](const ActionArgs& a) {
+                      return Outcome{SwitchMap(static_cast<Constant::MapID>(a.Int("map"))), ""};
+                  }});
 }
 
 }  // namespace Actions

@@ -2,7 +2,7 @@
 // The player's campus actions: unlock a campus with stars and money, switch to an unlocked one.
 // The unlock re-checks stars, money and lock at the click (a price charged on a stale card would
 // take whatever money is left), and a campus the save does not hold stays closed.
-#include "actions/ActionResult.h"
+#include "actions/PlayerAction.h"
 #include "foundation/Constant.h"
 
 namespace Actions {
@@ -18,10 +18,10 @@ enum class MapCardState {
 
 MapCardState GetMapCardState(Constant::MapID map);
 
-ActionResult CanUnlockMap(Constant::MapID map);
-ActionResult UnlockMap(Constant::MapID map);
-ActionResult CanSwitchMap(Constant::MapID map);
+Actions::Check CanUnlockMap(Constant::MapID map);
+Actions::Check UnlockMap(Constant::MapID map);
+Actions::Check CanSwitchMap(Constant::MapID map);
 // Asks for the switch; the switch popup then loads the campus.
-ActionResult SwitchMap(Constant::MapID map);
+Actions::Check SwitchMap(Constant::MapID map);
 
 }  // namespace Actions

@@ -1,5 +1,6 @@
 #include "specialevents/SpecialEventActions.h"
 
+#include "actions/ActionRegistry.h"
 #include "specialevents/SpecialEventManager.h"
 #include "ui/PopUpManager.h"
 #include "ui/UIConst.h"
@@ -19,39 +20,47 @@ engine::ui::Popup* DialogPopup() {
 
 }  // namespace
 
-ActionResult CanTapEventMark() {
+Actions::Check CanTapEventMark() {
     const auto& se = SpecialEventManager::instance();
-    if (!se._curSpecial || se.State != Run::Running) return ActionResult::Refuse("没有进行中的特殊事件");
-    return ActionResult::Allow();
+    if (!se._curSpecial || se.State != Run::Running) return Actions::Check::Refuse(Actions::Refusal::NoEvent);
+    return Actions::Check::Allow();
 }
 
-ActionResult TapEventMark() {
-    ActionResult check = LogRefusal("TapEventMark", CanTapEventMark());
-    if (check) SpecialEventManager::instance().NextStep(true);
+Actions::Check TapEventMark() {
+    Actions::Check check = Actions::LogRefusal("TapEventMark", CanTapEventMark());
+    if (check.Ok()) SpecialEventManager::instance().NextStep(true);
     return check;
 }
 
-ActionResult CanAnswerEvent(bool advert) {
+Actions::Check CanAnswerEvent(bool advert) {
     const auto& se = SpecialEventManager::instance();
-    if (se.State == Run::Running && se._curSpecial) return advert ? ActionResult::Refuse("事件还没有结果") : ActionResult::Allow();
-    if (se.State != Run::Wait || !se._curSpecial) return ActionResult::Refuse("没有等待回答的特殊事件");
+    if (se.State == Run::Running && se._curSpecial) return advert ? Actions::Check::Refuse(Actions::Refusal::NotReady) : Actions::Check::Allow();
+    if (se.State != Run::Wait || !se._curSpecial) return Actions::Check::Refuse(Actions::Refusal::NoEvent);
     if (advert) {
         const engine::ui::Popup* pop = DialogPopup();
-        if (!pop || !pop->IsShowing()) return ActionResult::Refuse("结果弹窗没有打开");
+        if (!pop || !pop->IsShowing()) return Actions::Check::Refuse(Actions::Refusal::NotOpen);
     }
-    return ActionResult::Allow();
+    return Actions::Check::Allow();
 }
 
-ActionResult AnswerEvent(bool advert) {
+Actions::Check AnswerEvent(bool advert) {
     auto& se = SpecialEventManager::instance();
-    if (se.State == Run::Running && se._curSpecial && !TapEventMark()) return ActionResult::Refuse("无法点击事件");
-    ActionResult check = LogRefusal("AnswerEvent", CanAnswerEvent(advert));
-    if (!check) return check;
+    if (se.State == Run::Running && se._curSpecial && !TapEventMark().Ok()) return Actions::Check::Refuse(Actions::Refusal::NoEvent);
+    Actions::Check check = Actions::LogRefusal("AnswerEvent", CanAnswerEvent(advert));
+    if (!check.Ok()) return check;
     if (advert)
         se.AdCallBack(DialogPopup());
     else
         se.OkCallBack(DialogPopup());
     return check;
+}
+
+void RegisterEventActions(ActionRegistry& registry) {
+    using K = ArgSpec::Kind;
+    registry.Add({"AnswerEvent", {{"advert", K::Bool}}, [](const ActionArgs& a) {
+                      Check c = AnswerEvent(a.Bool("advert"));
+                      return Outcome{c, ""};
+                  }});
 }
 
 }  // namespace Actions

@@ -81,7 +81,7 @@ void Task::SetUI(const std::vector<Ondo::Data::TaskData*>& tasks) {
             b->onClick = {[this, slot, done] {
                 if (done) {
                     GetEarn(slot);
-                } else if (Actions::GoToTask(slot)) {
+                } else if (Actions::GoToTask(slot).Ok()) {
                     Close();
                 }
             }};

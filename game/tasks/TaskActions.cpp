@@ -1,5 +1,8 @@
 #include "tasks/TaskActions.h"
 
+#include <fmt/format.h>
+
+#include "actions/ActionRegistry.h"
 #include "config/GameConfigManager.h"
 #include "presentation/EffectManager.h"
 #include "state/GameDataManager.h"
@@ -29,23 +32,23 @@ Slot At(int slot) {
 
 }  // namespace
 
-ActionResult CanClaimTask(int slot) {
+Actions::Check CanClaimTask(int slot) {
     Slot s = At(slot);
-    if (!s.record || !s.task || !s.row) return ActionResult::Refuse("没有这个任务");
-    if (s.row->awardType != 1 && s.row->awardType != 2) return ActionResult::Refuse("任务奖励类型无法领取");
+    if (!s.record || !s.task || !s.row) return Actions::Check::Refuse(Actions::Refusal::UnknownId);
+    if (s.row->awardType != 1 && s.row->awardType != 2) return Actions::Check::Refuse(Actions::Refusal::NotClaimable);
     TaskManager::instance().Recount(*s.record);
-    if (s.record->value < s.task->targetValue) return ActionResult::Refuse("任务未完成");
-    return ActionResult::Allow(s.row->awardValue);
+    if (s.record->value < s.task->targetValue) return Actions::Check::Refuse(Actions::Refusal::NotDone);
+    return Actions::Check::Allow(s.row->awardValue);
 }
 
-ActionResult ClaimTask(int slot) {
-    ActionResult check = LogRefusal("ClaimTask", CanClaimTask(slot));
-    if (!check) return check;
+Actions::Check ClaimTask(int slot) {
+    Actions::Check check = Actions::LogRefusal("ClaimTask", CanClaimTask(slot));
+    if (!check.Ok()) return check;
     Slot s = At(slot);
     const int awardType = s.row->awardType;
     const float value = s.row->awardValue;
     if (!TaskManager::instance().CompleteTask(s.record->id))
-        return LogRefusal("ClaimTask", ActionResult::Refuse("任务未完成"));
+        return Actions::LogRefusal("ClaimTask", Actions::Check::Refuse(Actions::Refusal::NotDone));
     auto* effects = EffectManager::GetInstance();
     if (awardType == 1)
         effects->PlayParticle(EffectManager::ParticleName::UIMoney,
@@ -56,11 +59,20 @@ ActionResult ClaimTask(int slot) {
     return check;
 }
 
-ActionResult GoToTask(int slot) {
+Actions::Check GoToTask(int slot) {
     Slot s = At(slot);
-    if (!s.task) return LogRefusal("GoToTask", ActionResult::Refuse("没有这个任务"));
-    if (!s.task->GotoTarget()) return LogRefusal("GoToTask", ActionResult::Refuse("没有可前往的目标"));
-    return ActionResult::Allow();
+    if (!s.task) return Actions::LogRefusal("GoToTask", Actions::Check::Refuse(Actions::Refusal::UnknownId));
+    if (!s.task->GotoTarget()) return Actions::LogRefusal("GoToTask", Actions::Check::Refuse(Actions::Refusal::NoTarget));
+    return Actions::Check::Allow();
+}
+
+void RegisterTaskActions(ActionRegistry& registry) {
+    using K = ArgSpec::Kind;
+    registry.Add({"ClaimTask", {{"slot", K::Int}}, [](const ActionArgs& a) {
+                      const float award = CanClaimTask(a.Int("slot")).price;
+                      Check c = ClaimTask(a.Int("slot"));
+                      return Outcome{c, c.Ok() ? fmt::format("award {}", award) : ""};
+                  }});
 }
 
 }  // namespace Actions

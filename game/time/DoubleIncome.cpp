@@ -93,13 +93,14 @@ void DoubleIncome::ShowBottomUI() {
 }
 
 void DoubleIncome::WatchAd() {
-    if (!LogRefusal("AddDoubleIncome", Managers::DoubleIncomeTimer::GetInstance()->CanAddTime())) return;
+    if (!Actions::LogRefusal("AddDoubleIncome", Managers::DoubleIncomeTimer::GetInstance()->CanAddTime()).Ok()) return;
     adAsked_ = true;
     adMap_ = Global::curMapID();
-    Managers::AdManager::GetInstance()->ShowRewardAd(this);
+    Managers::AdManager::GetInstance()->ShowRewardAd(
+        Managers::Forward(this, [ref = engine::Ref<DoubleIncome>(this)] { return static_cast<bool>(ref); }));
 }
 
-void DoubleIncome::WatchSuccess(int plf, const std::string& codeId, int type) {
+void DoubleIncome::WatchSuccess(const std::string& plf, const std::string& codeId, int type) {
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, type, 1, 0, plf, codeId);
     const bool current = adAsked_ && adMap_ == Global::curMapID() && IsOpen();
     adAsked_ = false;
@@ -107,12 +108,12 @@ void DoubleIncome::WatchSuccess(int plf, const std::string& codeId, int type) {
         Log::Warning("双倍收益广告回调时弹窗已关闭，不发奖励");
         return;
     }
-    LogRefusal("AddDoubleIncome", DoubleIncomeTimer::GetInstance()->AddTime());
+    Actions::LogRefusal("AddDoubleIncome", DoubleIncomeTimer::GetInstance()->AddTime());
     SetTime();
     ShowBottomUI();
 }
 
-void DoubleIncome::WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) {
+void DoubleIncome::WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) {
     adAsked_ = false;
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, 1, opt, errorCode, plf, codeId);
 }

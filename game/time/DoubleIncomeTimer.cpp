@@ -33,15 +33,15 @@ int DoubleIncomeTimer::ViewsToday() {
     return std::max(0, GameDataManager::instance().GetMapData().doubleIncomeAdTimes);
 }
 
-ActionResult DoubleIncomeTimer::CanAddTime() const {
-    if (!GameDataManager::IsInit()) return ActionResult::Refuse("存档未加载");
-    if (ViewsToday() >= kViewsPerDay) return ActionResult::Refuse("今日观看次数已用完");
-    return ActionResult::Allow();
+Actions::Check DoubleIncomeTimer::CanAddTime() const {
+    if (!GameDataManager::IsInit()) return Actions::Check::Refuse(Actions::Refusal::NotReady);
+    if (ViewsToday() >= kViewsPerDay) return Actions::Check::Refuse(Actions::Refusal::DailyLimit);
+    return Actions::Check::Allow();
 }
 
-ActionResult DoubleIncomeTimer::AddTime() {
-    ActionResult check = CanAddTime();
-    if (!check) return check;
+Actions::Check DoubleIncomeTimer::AddTime() {
+    Actions::Check check = CanAddTime();
+    if (!check.Ok()) return check;
     GetReward();
     GetAdReward();
     return check;

@@ -5,7 +5,7 @@
 // seconds, and never stores below 0; it feeds the top bar's timer.
 #include <string>
 
-#include "actions/ActionResult.h"
+#include "actions/PlayerAction.h"
 #include "foundation/Constant.h"
 #include "foundation/Singleton.h"
 
@@ -25,9 +25,9 @@ public:
     // The daily reset of the view count (skipped without a server time).
     static void ResetDay();
 
-    ActionResult CanAddTime() const;
+    Actions::Check CanAddTime() const;
     // One view's reward: the time (capped) and every third view's diamonds.
-    ActionResult AddTime();
+    Actions::Check AddTime();
     void GetReward();
     void GetAdReward();
 

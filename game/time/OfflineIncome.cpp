@@ -31,15 +31,15 @@ void OfflineIncome::Open(const Due& due, float income) {
     _map = Global::curMapID();
 }
 
-ActionResult OfflineIncome::CanCollect() const {
-    if (!_pending) return ActionResult::Refuse("没有离线收益可领取");
-    if (_map != Global::curMapID()) return ActionResult::Refuse("离线收益属于另一个校区");
-    return ActionResult::Allow();
+Actions::Check OfflineIncome::CanCollect() const {
+    if (!_pending) return Actions::Check::Refuse(Actions::Refusal::NothingDue);
+    if (_map != Global::curMapID()) return Actions::Check::Refuse(Actions::Refusal::OtherCampus);
+    return Actions::Check::Allow();
 }
 
-ActionResult OfflineIncome::Collect(bool doubled) {
-    ActionResult check = CanCollect();
-    if (!check) return check;
+Actions::Check OfflineIncome::Collect(bool doubled) {
+    Actions::Check check = CanCollect();
+    if (!check.Ok()) return check;
     const float amount = doubled ? _offlineIncome * 2 : _offlineIncome;
     _pending = false;
     _offlineIncome = 0;
@@ -49,7 +49,7 @@ ActionResult OfflineIncome::Collect(bool doubled) {
     if (amount > 0)
         EffectManager::GetInstance()->PlayParticle(EffectManager::ParticleName::UIMoney,
                                                    [amount] { GameDataManager::instance().AddMoney(amount); });
-    return ActionResult::Allow();
+    return Actions::Check::Allow();
 }
 
 }  // namespace Managers

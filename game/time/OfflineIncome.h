@@ -5,7 +5,7 @@
 // again nor counts the play since as time away.
 #include <string>
 
-#include "actions/ActionResult.h"
+#include "actions/PlayerAction.h"
 #include "foundation/Constant.h"
 #include "foundation/Singleton.h"
 
@@ -31,9 +31,9 @@ public:
     float Income() const { return _offlineIncome; }
     Constant::MapID Campus() const { return _map; }
 
-    ActionResult CanCollect() const;
+    Actions::Check CanCollect() const;
     // Pays the amount (twice with an advert) when the money effect lands, stores the offline moment.
-    ActionResult Collect(bool doubled);
+    Actions::Check Collect(bool doubled);
 
 private:
     bool _pending = false;

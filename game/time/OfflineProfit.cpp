@@ -115,10 +115,11 @@ void OfflineProfit::getData(float value) {
 void OfflineProfit::WatchAd() {
     adAsked_ = true;
     adMap_ = Global::curMapID();
-    Managers::AdManager::GetInstance()->ShowRewardAd(this);
+    Managers::AdManager::GetInstance()->ShowRewardAd(
+        Managers::Forward(this, [ref = engine::Ref<OfflineProfit>(this)] { return static_cast<bool>(ref); }));
 }
 
-void OfflineProfit::WatchSuccess(int plf, const std::string& codeId, int type) {
+void OfflineProfit::WatchSuccess(const std::string& plf, const std::string& codeId, int type) {
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, type, 1, 0, plf, codeId);
     const bool current = adAsked_ && adMap_ == Global::curMapID() && IsOpen();
     adAsked_ = false;
@@ -128,17 +129,17 @@ void OfflineProfit::WatchSuccess(int plf, const std::string& codeId, int type) {
         return;
     }
     if (auto* popup = GetNode()->GetComponent<engine::ui::Popup>()) popup->Hide();
-    if (OfflineIncome::instance().Collect(true)) ShowSevenDayLogin();
+    if (OfflineIncome::instance().Collect(true).Ok()) ShowSevenDayLogin();
 }
 
-void OfflineProfit::WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) {
+void OfflineProfit::WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) {
     adAsked_ = false;
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, 1, opt, errorCode, plf, codeId);
 }
 
 void OfflineProfit::OnClose() {
     if (auto* popup = GetNode()->GetComponent<engine::ui::Popup>()) popup->Hide();
-    if (LogRefusal("CollectOffline", OfflineIncome::instance().Collect(false))) ShowSevenDayLogin();
+    if (Actions::LogRefusal("CollectOffline", OfflineIncome::instance().Collect(false)).Ok()) ShowSevenDayLogin();
 }
 
 void OfflineProfit::ShowSevenDayLogin() {

@@ -65,13 +65,13 @@ TEST_F(Maps, UnlockRechecksMoneyAtTheClick) {
     ASSERT_EQ(Actions::GetMapCardState(MapID::ChuShi), MapCardState::Unlockable);
     // The money falls while the card is shown.
     Money(400);
-    EXPECT_FALSE(Actions::UnlockMap(MapID::ChuShi));
+    EXPECT_FALSE(Actions::UnlockMap(MapID::ChuShi).Ok());
     EXPECT_FLOAT_EQ(game.Data().GetMoney(), 400);
     EXPECT_NE(game.Data().GetMapData(MapID::ChuShi).isUnLocked, 1);
     Money(1500);
-    EXPECT_TRUE(Actions::UnlockMap(MapID::ChuShi));
+    EXPECT_TRUE(Actions::UnlockMap(MapID::ChuShi).Ok());
     EXPECT_FLOAT_EQ(game.Data().GetMoney(), 500);
-    EXPECT_FALSE(Actions::UnlockMap(MapID::ChuShi)) << "already unlocked";
+    EXPECT_FALSE(Actions::UnlockMap(MapID::ChuShi).Ok()) << "already unlocked";
     EXPECT_FLOAT_EQ(game.Data().GetMoney(), 500);
 }
 
@@ -79,10 +79,10 @@ TEST_F(Maps, SwitchesBothWaysAndASecondRequestIsIgnored) {
     game.Data().UnLockMap(MapID::ChuShi);
     game.Data().GetMapData(MapID::ChuShi).doubleIncomeTime = 600;
     game.Data().SetDoubleIncomeTime(0);
-    EXPECT_FALSE(Actions::SwitchMap(MapID::QingBei)) << "already there";
-    ASSERT_TRUE(Actions::SwitchMap(MapID::ChuShi));
+    EXPECT_FALSE(Actions::SwitchMap(MapID::QingBei).Ok()) << "already there";
+    ASSERT_TRUE(Actions::SwitchMap(MapID::ChuShi).Ok());
     game.Engine().Step(scenario::kDt);
-    EXPECT_FALSE(Actions::SwitchMap(MapID::ChuShi)) << "a switch is running";
+    EXPECT_FALSE(Actions::SwitchMap(MapID::ChuShi).Ok()) << "a switch is running";
     // Even a request that skips the check does not retarget the running switch.
     EventManager::Get().OnShowChangeScene.BroadCastEvent(MapID::QingBei);
     auto* change = PopUpManager::GetInstance()->GETPopUI(UIConst::Popup_ChangeScene)->GetNode()->GetComponent<ChangeScene>();
@@ -94,7 +94,7 @@ TEST_F(Maps, SwitchesBothWaysAndASecondRequestIsIgnored) {
     EXPECT_LT(game.Data().GetMapData(MapID::ChuShi).doubleIncomeTime, 600);
     EXPECT_EQ(game.Data().GetMapData(MapID::QingBei).doubleIncomeTime, 0);
 
-    ASSERT_TRUE(Actions::SwitchMap(MapID::QingBei));
+    ASSERT_TRUE(Actions::SwitchMap(MapID::QingBei).Ok());
     ASSERT_TRUE(game.Engine().RunUntil([&] { return change->Finished() && Global::curMapID() == MapID::QingBei; },
                                        scenario::kDt, 120));
 }

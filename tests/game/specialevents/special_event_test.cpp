@@ -234,7 +234,7 @@ TEST_F(SpecialEvents, AdvertAnswersCountOnlyWhileTheirDialogIsOpen) {
     Step(30);  // the dialog opens
     ASSERT_TRUE(DialogPopup()->IsShowing());
     float money = data.GetMoney();
-    ASSERT_TRUE(Actions::AnswerEvent(true));
+    ASSERT_TRUE(Actions::AnswerEvent(true).Ok());
     se().OkCallBack(DialogPopup());
     Step(30);  // the advert's answer arrives
     EXPECT_NEAR(data.GetMoney() - money, earn, 0.01f);
@@ -243,7 +243,7 @@ TEST_F(SpecialEvents, AdvertAnswersCountOnlyWhileTheirDialogIsOpen) {
     Await(Bad({"1|1|x"}, {"0|0|"}), true);
     Step(30);
     money = data.GetMoney();
-    ASSERT_TRUE(Actions::AnswerEvent(true));
+    ASSERT_TRUE(Actions::AnswerEvent(true).Ok());
     Step(30);
     EXPECT_NEAR(data.GetMoney() - money, 2 * earn, 0.01f);
     EXPECT_FALSE(DialogPopup()->IsShowing() && DialogPopup()->GetState() == engine::ui::Panel::State::Shown);
@@ -252,12 +252,12 @@ TEST_F(SpecialEvents, AdvertAnswersCountOnlyWhileTheirDialogIsOpen) {
     Managers::AdManager::NextAnswer() = Managers::AdManager::Answer::Fail;
     Await(Bad({"1|1|x"}, {"0|0|"}), true);
     Step(30);
-    ASSERT_TRUE(Actions::AnswerEvent(true));
+    ASSERT_TRUE(Actions::AnswerEvent(true).Ok());
     Step(30);
     EXPECT_EQ(se().State, SpecialEventRunState::Wait);
     EXPECT_TRUE(DialogPopup()->IsShowing());
     Managers::AdManager::NextAnswer() = Managers::AdManager::Answer::Success;
-    EXPECT_FALSE(Actions::CanTapEventMark());
+    EXPECT_FALSE(Actions::CanTapEventMark().Ok());
 }
 
 TEST_F(SpecialEvents, BadEventsNeedSpotsOffScreenStudentsAndNoOpenPopup) {

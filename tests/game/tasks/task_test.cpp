@@ -65,10 +65,10 @@ TEST_F(Tasks, ANewGameOpensTheFirstThreeAndAClaimOpensTheNext) {
               Row(4, T::HireWorker, "11,0"), Row(5, T::HireWorker, "11,0")});
     EXPECT_EQ(OpenIds(), (std::vector<int>{1, 2, 3}));
     const float money = game.Data().GetMoney();
-    EXPECT_TRUE(Actions::ClaimTask(1));
+    EXPECT_TRUE(Actions::ClaimTask(1).Ok());
     EXPECT_EQ(OpenIds(), (std::vector<int>{1, 3, 4}));
     EXPECT_FLOAT_EQ(game.Data().GetMoney(), money + 100);
-    EXPECT_FALSE(Actions::ClaimTask(1)) << "slot 1 now holds an unfinished mission";
+    EXPECT_FALSE(Actions::ClaimTask(1).Ok()) << "slot 1 now holds an unfinished mission";
     EXPECT_EQ(game.Data().GetMapData().taskCompletedIds, std::vector<int>{2});
 }
 
@@ -111,15 +111,15 @@ TEST_F(Tasks, ClaimsRecountAndPayOnceAndOtherAwardsCannotBeClaimed) {
     UseTasks({Row(1, T::BuildBuilding, "2,1", 2, 20), Row(2, T::BuildBuilding, "2,1", 3, 20),
               Row(3, T::BuildBuilding, "2,2")});
     const int diamonds = game.Data().GetDiamond();
-    EXPECT_FALSE(Actions::CanClaimTask(1)) << "award type 3";
-    EXPECT_FALSE(Actions::CanClaimTask(2)) << "not complete";
-    EXPECT_TRUE(Actions::ClaimTask(0));
-    EXPECT_FALSE(Actions::ClaimTask(2)) << "no third open mission is left";
+    EXPECT_FALSE(Actions::CanClaimTask(1).Ok()) << "award type 3";
+    EXPECT_FALSE(Actions::CanClaimTask(2).Ok()) << "not complete";
+    EXPECT_TRUE(Actions::ClaimTask(0).Ok());
+    EXPECT_FALSE(Actions::ClaimTask(2).Ok()) << "no third open mission is left";
     EXPECT_EQ(game.Data().GetDiamond(), diamonds + 20);
 
     // A stored value that says "done" is recounted before paying.
     for (auto* r : TaskManager::instance().GetOpenTasks()) r->value = 99;
-    EXPECT_FALSE(Actions::ClaimTask(1));
+    EXPECT_FALSE(Actions::ClaimTask(1).Ok());
 }
 
 TEST_F(Tasks, GoToFocusesTheFirstUnbuiltTargetOrOpensThePopup) {
@@ -132,11 +132,11 @@ TEST_F(Tasks, GoToFocusesTheFirstUnbuiltTargetOrOpensThePopup) {
         this, "focus", [&](engine::Vec3, CameraFocusPos, bool) { ++focuses; }));
     auto p = ev.OnPopUI.Subscribe(FHandler<const std::string&>::Make(this, "pop", [&](const std::string& n) { popups.push_back(n); }));
     UseTasks({Row(1, T::BuildBuilding, "2,2"), Row(2, T::HireWorker, "11,5"), Row(3, T::Graduation, "5")});
-    EXPECT_TRUE(Actions::GoToTask(0));
+    EXPECT_TRUE(Actions::GoToTask(0).Ok());
     EXPECT_EQ(focuses, 1);
-    EXPECT_TRUE(Actions::GoToTask(1));
+    EXPECT_TRUE(Actions::GoToTask(1).Ok());
     EXPECT_EQ(popups, std::vector<std::string>{UIConst::Popup_ZhaoMu});
-    EXPECT_FALSE(Actions::GoToTask(2)) << "graduations have nowhere to go";
+    EXPECT_FALSE(Actions::GoToTask(2).Ok()) << "graduations have nowhere to go";
     f->Release();
     p->Release();
 }

@@ -119,14 +119,14 @@ TEST_F(TimeMoney, DoubleIncomeViewsCapAndDiamonds) {
     data.GetMapData().doubleIncomeAdTimes = 0;
     const int diamonds = data.GetDiamond();
     int views = 0;
-    while (timer->AddTime()) ++views;
+    while (timer->AddTime().Ok()) ++views;
     EXPECT_EQ(views, 9);
     EXPECT_EQ(data.GetDiamond(), diamonds + 3 * 50);
     EXPECT_EQ(data.GetDoubleIncomeTime(), 7200);
 
     // A new server day resets the count.
     TimeUtil::ServerTime() = LocalDateTime{2025, 6, 2, 10, 0, 0, 0};
-    EXPECT_TRUE(timer->CanAddTime());
+    EXPECT_TRUE(timer->CanAddTime().Ok());
 }
 
 TEST_F(TimeMoney, TheCountdownEndsWithOneEmptyText) {
