@@ -19,8 +19,6 @@ namespace Actions {
 
 namespace {
 
-constexpr int kUnreachableStars = 99999;
-
 bool InSave(Constant::MapID map) {
     const auto& maps = GameDataManager::instance().GetData().maps;
     return std::any_of(maps.begin(), maps.end(), [map](const auto& m) { return m.id == static_cast<int>(map); });
@@ -47,7 +45,7 @@ MapCardState GetMapCardState(Constant::MapID map) {
     auto& data = GameDataManager::instance();
     const bool closed = data.GetTotalStar() < static_cast<float>(row->needStar) || !InSave(map) ||
                         (!IsUnlocked(map) && data.GetMoney() < row->unlockCost);
-    if (closed) return row->needStar >= kUnreachableStars ? MapCardState::Unreachable : MapCardState::Closed;
+    if (closed) return row->needStar >= Ondo::Data::MapConfig::kUnreachableStars ? MapCardState::Unreachable : MapCardState::Closed;
     if (IsUnlocked(map)) return map == Global::curMapID() ? MapCardState::Current : MapCardState::Unlocked;
     return MapCardState::Unlockable;
 }

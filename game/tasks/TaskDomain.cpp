@@ -56,51 +56,10 @@ void Focus(Item* i) {
     Focus(i->FocusTransform, i->GetNode());
 }
 
-// The pieces of targetData as integers; nothing unless there are exactly `count`.
-std::optional<std::vector<int>> Ints(const std::string& text, size_t count) {
-    const auto pieces = Text::Split(text, ',');
-    if (pieces.size() != count) return std::nullopt;
-    std::vector<int> out;
-    for (const auto& p : pieces) {
-        auto v = Ondo::Data::ParseInt(p);
-        if (!v) return std::nullopt;
-        out.push_back(*v);
-    }
-    return out;
-}
-
-// "id|id|...,count".
-std::optional<std::pair<std::vector<int>, int>> EventTarget(const std::string& text) {
-    const auto pieces = Text::Split(text, ',');
-    if (pieces.size() != 2) return std::nullopt;
-    const auto count = Ondo::Data::ParseInt(pieces[1]);
-    if (!count) return std::nullopt;
-    std::vector<int> ids;
-    for (const auto& p : Text::Split(pieces[0], '|')) {
-        auto v = Ondo::Data::ParseInt(p);
-        if (!v) return std::nullopt;
-        ids.push_back(*v);
-    }
-    if (ids.empty()) return std::nullopt;
-    return std::make_pair(ids, *count);
-}
-
 }  // namespace
 
 bool TaskTargetParses(int taskType, const std::string& targetData) {
-    using T = Constant::TaskType;
-    switch (static_cast<T>(taskType)) {
-        case T::BuildBuilding:
-        case T::BuildRoom:
-        case T::HireWorker:
-            return Ints(targetData, 2).has_value();
-        case T::LvUpItem:
-            return Ints(targetData, 4).has_value();
-        case T::CompleteEvent:
-            return EventTarget(targetData).has_value();
-        default:
-            return Ints(targetData, 1).has_value();
-    }
+    return Ondo::Data::ParseTaskTarget(taskType, targetData).has_value();
 }
 
 TaskDomain::TaskDomain(const Ondo::Data::TaskConfig& row)
@@ -253,9 +212,10 @@ bool HireWorkerDomain::GotoTarget() {
 // --- Uses of items ---
 
 CompleteEventDomain::CompleteEventDomain(const Ondo::Data::TaskConfig& row) : TaskDomain(row) {
-    if (auto target = EventTarget(row.targetData)) {
-        for (int id : target->first) eventItemIDs.push_back(static_cast<Constant::ItemID>(id));
-        targetValue = target->second;
+    if (auto target = Ondo::Data::ParseTaskTarget(row.taskType, row.targetData)) {
+        targetValue = target->back();
+        target->pop_back();
+        for (int id : *target) eventItemIDs.push_back(static_cast<Constant::ItemID>(id));
     }
 }
 
