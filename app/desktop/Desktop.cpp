@@ -179,6 +179,11 @@ public:
         TouchInput().uiHit = nullptr;
     }
 
+    // The top bar is the only ImGui window. Its own answer (WantCaptureMouse) lags after a click on it
+    // when the platform cannot report the global mouse position (a window under Xvfb), so the bar's
+    // strip decides.
+    static bool OverBar(engine::Vec2 p) { return p.y < kBarHeight && ImGui::GetIO().WantCaptureMouse; }
+
     void Handle(const SDL_Event& ev) {
         auto& gestures = TouchInput();
         switch (ev.type) {

@@ -88,6 +88,7 @@ void Map::OnShow() {
             Show(card, "bg/container_Btn/TransferBtn", false);
             Show(card, "bg/container_Btn/UnLockBtn", true);
             if (unlock) unlock->interactable = false;
+            Tint(card, "bg/container_Btn/UnLockBtn", Hex(0xB8B8C0));
             Show(card, "bg/locationText", false);
             const bool unreachable = state == MapCardState::Unreachable;
             if (unreachable) {
@@ -110,6 +111,7 @@ void Map::OnShow() {
             Show(card, "bg/container_Btn/TransferBtn", false);
             Show(card, "bg/container_Btn/UnLockBtn", true);
             if (unlock) unlock->interactable = true;
+            Tint(card, "bg/container_Btn/UnLockBtn", Hex(0xF6CB49));
             Show(card, "bg/locationText", false);
             continue;
         }

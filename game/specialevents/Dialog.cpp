@@ -19,13 +19,13 @@ T* At(engine::Node* root, const char* path) {
     return n ? n->GetComponent<T>() : nullptr;
 }
 
-void SetWidth(engine::Node* n, float width) {
+// Puts a part of the award line at x with the width, measured from the line's left edge.
+void Place(engine::Node* n, float x, float width) {
     if (!n) return;
     if (auto* r = n->GetComponent<engine::ui::UIRect>()) {
-        const float h = r->offsetMax.y - r->offsetMin.y;
         r->anchorMin.x = r->anchorMax.x = 0;
-        r->offsetMax.x = r->offsetMin.x + width;
-        r->offsetMax.y = r->offsetMin.y + h;
+        r->offsetMin.x = x;
+        r->offsetMax.x = x + width;
     }
 }
 
@@ -129,16 +129,12 @@ void Dialog::Init(const DialogInfoDomain& domain) {
         }
         const float W = w[0] + w[1] + w[2];
         const float k = W > kMaxLineWidth ? kMaxLineWidth / W : 1.f;
-        // Laid out left to right inside the line.
-        float x = 0;
+        // Laid out left to right, centred in the line.
+        float x = (kMaxLineWidth - W * k) / 2;
         engine::Node* parts[3] = {text1, img, text2};
         for (int p = 0; p < 3; ++p) {
             if (!parts[p] || !parts[p]->ActiveSelf()) continue;
-            if (auto* r = parts[p]->GetComponent<engine::ui::UIRect>()) {
-                r->anchorMin.x = r->anchorMax.x = 0;
-                r->offsetMin.x = x;
-                r->offsetMax.x = x + w[p] * k;
-            }
+            Place(parts[p], x, w[p] * k);
             x += w[p] * k;
         }
         return;
@@ -146,6 +142,7 @@ void Dialog::Init(const DialogInfoDomain& domain) {
     if (label(text1)) {
         text1->SetActive(true);
         label(text1)->text = t;
-        SetWidth(text1, std::min(TextWidth(t), kMaxLineWidth));
+        const float w = std::min(TextWidth(t), kMaxLineWidth);
+        Place(text1, (kMaxLineWidth - w) / 2, w);
     }
 }

@@ -178,6 +178,7 @@ void SpecialEventManager::resetSE() {
     ++run_;
     _curSpecial->ResetAward(_goodBuffTyps);
     _curStep = SEStep::Normal;
+    Log::Info("特殊事件开始: {} {}", _curSpecial->type == Constant::SpecialEventType::Good ? "good" : "bad", _curSpecial->id);
     RunSE();
     EventManager::Get().OnLeftUIShow.BroadCastEvent(NewsOf(_curSpecial->type), 0);
 }
@@ -221,6 +222,7 @@ void SpecialEventManager::NextStep(bool isSuccess) {
     if (_curStep == SEStep::Normal) events.OnLeftUIHide.BroadCastEvent(NewsOf(_curSpecial->type));
     State = SpecialEventRunState::Wait;
     _curStep = isSuccess ? SEStep::Success : SEStep::Fail;
+    Log::Info("特殊事件{}: {}", isSuccess ? "成功" : "超时", _curSpecial->id);
     events.OnShowDialog.BroadCastEvent(GetDomain(_curStep));
 }
 

@@ -40,6 +40,7 @@ TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     for (const auto& name : PopUpManager::PreloadNames())
         if (name != UIConst::Popup_ChangeScene && name != UIConst::Popup_Toast && name != UIConst::Popup_AD)
             expected.push_back("UI template \"" + name + "\" not found");
+    }
     ASSERT_EQ(PopUpManager::PreloadNames().size(), 19u);
     EXPECT_EQ(PopUpManager::PreloadNames().front(), "NewBuilding");
     EXPECT_EQ(PopUpManager::PreloadNames().back(), "Toast");
