@@ -57,8 +57,9 @@ TEST_F(Tasks, ANewGameOpensTheFirstThreeAndAClaimOpensTheNext) {
     std::vector<int> first;
     for (const auto& [id, row] : rows)
         if (first.size() < 3) first.push_back(id);
-    // The initial save's empty slots (id -1) are not missions.
+    // The initial save's empty slots (id -1) are not missions, and they leave the save.
     EXPECT_EQ(OpenIds(), first);
+    EXPECT_EQ(game.Data().GetMapData().tasks.size(), first.size());
 
     using T = Constant::TaskType;
     UseTasks({Row(1, T::HireWorker, "11,0"), Row(2, T::HireWorker, "11,0"), Row(3, T::HireWorker, "11,99"),
