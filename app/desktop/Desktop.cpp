@@ -35,6 +35,7 @@
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
+#include "ui/MainNotices.h"
 #include "time/TimeManager.h"
 
 namespace {
@@ -54,6 +55,13 @@ constexpr const char* kTextStudents = "学生/床位";
 constexpr const char* kTextQuitAsk = "保存并退出游戏？";
 constexpr const char* kTextQuit = "退出";
 constexpr const char* kTextStay = "继续游戏";
+constexpr const char* kTextTask = "任务";
+constexpr const char* kTextMap = "校区";
+constexpr const char* kTextDouble = "双倍收益";
+// Texts the game writes into labels and the notices at run time.
+constexpr const char* kRunTimeTexts =
+    "好消息坏消息收入速度属性加成秒分小时● 你已离开，仅获得小时收入获得100%收入在你离开期间，茂茂校长勤恳工作，"
+    "为你赚得了丰厚收益。最多领取前往当日剩余观看次数：累计观看次获得额外钻石最高累计到分钟持续X2+.";
 
 using Clock = std::chrono::steady_clock;
 
@@ -437,8 +445,8 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, "交互区域",
-         "0123456789:/-"});
+        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, kTextTask, kTextMap,
+         kTextDouble, kRunTimeTexts, "交互区域", "0123456789:/-"});
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
     ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);

@@ -24,27 +24,4 @@ private:
     std::shared_ptr<const void> token_ = std::make_shared<char>(0);
 };
 
-// Forwards the answer to a callback that the advert manager does not own (a popup, a manager), only
-// while `alive` says it still exists.
-template <class T, class Alive>
-class ForwardAdCallBack : public IRewardAdCallBack {
-public:
-    ForwardAdCallBack(T* target, Alive alive) : target_(target), alive_(std::move(alive)) {}
-    void WatchSuccess(const std::string& plf, const std::string& codeId, int type) override {
-        if (alive_()) target_->WatchSuccess(plf, codeId, type);
-    }
-    void WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) override {
-        if (alive_()) target_->WatchFailed(opt, errorCode, plf, codeId);
-    }
-
-private:
-    T* target_;
-    Alive alive_;
-};
-
-template <class T, class Alive>
-std::shared_ptr<IRewardAdCallBack> Forward(T* target, Alive alive) {
-    return std::make_shared<ForwardAdCallBack<T, Alive>>(target, std::move(alive));
-}
-
 }  // namespace Managers

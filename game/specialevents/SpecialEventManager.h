@@ -61,8 +61,8 @@ public:
     DialogInfoDomain GetDomain(SEStep step) const;
     void OkCallBack(engine::ui::Popup* pop);
     void AdCallBack(engine::ui::Popup* pop);
-    void WatchSuccess(const std::string& plf, const std::string& codeId, int type) override;
-    void WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) override;
+    void WatchSuccess(int plf, const std::string& codeId, int type) override;
+    void WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) override;
     void GetResult(bool isAd);
     void GetAwardSuccess(bool isAd);
     void GetAwardFail(bool isAd);

@@ -41,7 +41,7 @@ void SpecialEventManager::AdCallBack(engine::ui::Popup* pop) {
     _popupHandler = pop;
     adRun_ = run_;
     adMap_ = Global::curMapID();
-    Managers::AdManager::GetInstance()->ShowRewardAd(Managers::Forward(this, [] { return SpecialEventManager::HasInstance(); }));
+    Managers::AdManager::GetInstance()->ShowRewardAd(this);
 }
 
 bool SpecialEventManager::IsAdAnswerCurrent() const {
@@ -50,7 +50,7 @@ bool SpecialEventManager::IsAdAnswerCurrent() const {
            pop && pop->IsShowing();
 }
 
-void SpecialEventManager::WatchSuccess(const std::string& plf, const std::string& codeId, int type) {
+void SpecialEventManager::WatchSuccess(int plf, const std::string& codeId, int type) {
     Managers::NetworkManager::GetInstance()->PostAD(Constant::AdLocation::TASK, type, 1, 0, plf, codeId);
     // The dialog was answered otherwise, or the campus changed, while the advert played.
     if (!IsAdAnswerCurrent()) {
@@ -62,7 +62,7 @@ void SpecialEventManager::WatchSuccess(const std::string& plf, const std::string
     GetResult(true);
 }
 
-void SpecialEventManager::WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) {
+void SpecialEventManager::WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) {
     Managers::NetworkManager::GetInstance()->PostAD(Constant::AdLocation::TASK, 1, opt, errorCode, plf, codeId);
 }
 

@@ -96,11 +96,10 @@ void DoubleIncome::WatchAd() {
     if (!Actions::LogRefusal("AddDoubleIncome", Managers::DoubleIncomeTimer::GetInstance()->CanAddTime()).Ok()) return;
     adAsked_ = true;
     adMap_ = Global::curMapID();
-    Managers::AdManager::GetInstance()->ShowRewardAd(
-        Managers::Forward(this, [ref = engine::Ref<DoubleIncome>(this)] { return static_cast<bool>(ref); }));
+    Managers::AdManager::GetInstance()->ShowRewardAd(this);
 }
 
-void DoubleIncome::WatchSuccess(const std::string& plf, const std::string& codeId, int type) {
+void DoubleIncome::WatchSuccess(int plf, const std::string& codeId, int type) {
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, type, 1, 0, plf, codeId);
     const bool current = adAsked_ && adMap_ == Global::curMapID() && IsOpen();
     adAsked_ = false;
@@ -113,7 +112,7 @@ void DoubleIncome::WatchSuccess(const std::string& plf, const std::string& codeI
     ShowBottomUI();
 }
 
-void DoubleIncome::WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) {
+void DoubleIncome::WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) {
     adAsked_ = false;
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, 1, opt, errorCode, plf, codeId);
 }

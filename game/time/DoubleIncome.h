@@ -40,8 +40,8 @@ public:
     void ShowBottomUI();
     void SetTime();
     void WatchAd();
-    void WatchSuccess(const std::string& plf, const std::string& codeId, int type) override;
-    void WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) override;
+    void WatchSuccess(int plf, const std::string& codeId, int type) override;
+    void WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) override;
     void OnClose();
     float percent() const { return _percent; }
     bool IsOpen() const;

@@ -115,11 +115,10 @@ void OfflineProfit::getData(float value) {
 void OfflineProfit::WatchAd() {
     adAsked_ = true;
     adMap_ = Global::curMapID();
-    Managers::AdManager::GetInstance()->ShowRewardAd(
-        Managers::Forward(this, [ref = engine::Ref<OfflineProfit>(this)] { return static_cast<bool>(ref); }));
+    Managers::AdManager::GetInstance()->ShowRewardAd(this);
 }
 
-void OfflineProfit::WatchSuccess(const std::string& plf, const std::string& codeId, int type) {
+void OfflineProfit::WatchSuccess(int plf, const std::string& codeId, int type) {
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, type, 1, 0, plf, codeId);
     const bool current = adAsked_ && adMap_ == Global::curMapID() && IsOpen();
     adAsked_ = false;
@@ -132,7 +131,7 @@ void OfflineProfit::WatchSuccess(const std::string& plf, const std::string& code
     if (OfflineIncome::instance().Collect(true).Ok()) ShowSevenDayLogin();
 }
 
-void OfflineProfit::WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) {
+void OfflineProfit::WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) {
     adAsked_ = false;
     Managers::NetworkManager::GetInstance()->PostAD(kAdLocation, 1, opt, errorCode, plf, codeId);
 }

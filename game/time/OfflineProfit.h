@@ -27,7 +27,7 @@ struct OfflineProfitDomain {
 
 class OfflineProfit : public engine::Component,
                       public Managers::IRewardAdCallBack,
-                      public Managers::NetworkManager::IDataListener {
+                      public Managers::IDataListener {
     ENGINE_COMPONENT(OfflineProfit)
 public:
     static constexpr int kAdLocation = 5;
@@ -49,8 +49,8 @@ public:
     void Show();
     void UpdateDomain();
     void WatchAd();
-    void WatchSuccess(const std::string& plf, const std::string& codeId, int type) override;
-    void WatchFailed(int opt, int errorCode, const std::string& plf, const std::string& codeId) override;
+    void WatchSuccess(int plf, const std::string& codeId, int type) override;
+    void WatchFailed(int opt, int errorCode, int plf, const std::string& codeId) override;
     void OnClose();
     void getData(float value) override;
     void failure(float value) override { getData(value); }

@@ -8,6 +8,10 @@
 #include "net/NetworkManager.h"
 #include "presentation/EffectManager.h"
 #include "roles/WorkManager.h"
+#include "specialevents/SpecialEventActions.h"
+#include "specialevents/SpecialEventManager.h"
+#include "tasks/TaskManager.h"
+#include "time/DoubleIncomeTimer.h"
 #include "time/TimeManager.h"
 #include "ui/MainNotices.h"
 #include "ui/PopUpManager.h"
@@ -21,6 +25,8 @@ void EnsureUIManagers() {
     PopUpManager::GetInstance();
     Managers::AdManager::GetInstance();
     AdsManager::GetInstance();
+    Managers::DoubleIncomeTimer::GetInstance();
+    MainNotices::GetInstance();
 }
 
 void PostGame(bool isFirstSend, bool isSendSave) {

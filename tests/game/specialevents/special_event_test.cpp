@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "ads/AdManager.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/store/Settings.h"
 #include "cards/CardSystem.h"
 #include "scenario/ScenarioFixture.h"
 #include "specialevents/Dialog.h"
@@ -32,11 +34,17 @@ Ondo::Data::SpecialDialogConfig Row(std::vector<std::string> awards) {
 
 class SpecialEvents : public ::testing::Test {
 protected:
+    // Long enough for the simulated advert to play and answer.
+    static constexpr int kAdvertFrames = 60 * 7;
     void SetUp() override {
         game.BuildCampus();
         ASSERT_TRUE(game.Load());
         TimeManager::GetInstance()->SetHour(12);
         se().ResetSEManager();
+        // An advert ready to show.
+        auto* ads = Managers::AdManager::GetInstance();
+        ads->LoadRewardAd();
+        ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
     }
     SpecialEventManager& se() { return SpecialEventManager::instance(); }
     GameManager& world() { return *GameManager::GetInstance(); }
@@ -228,7 +236,6 @@ TEST_F(SpecialEvents, TimeOutWaitsForTheCardScreen) {
 
 TEST_F(SpecialEvents, AdvertAnswersCountOnlyWhileTheirDialogIsOpen) {
     auto& data = game.Data();
-    const float earn = Earn();
     // Answered with OK while the advert played: the late success only reports.
     Await(Bad({"1|1|x"}, {"0|0|"}), true);
     Step(30);  // the dialog opens
@@ -236,27 +243,31 @@ TEST_F(SpecialEvents, AdvertAnswersCountOnlyWhileTheirDialogIsOpen) {
     float money = data.GetMoney();
     ASSERT_TRUE(Actions::AnswerEvent(true).Ok());
     se().OkCallBack(DialogPopup());
-    Step(30);  // the advert's answer arrives
-    EXPECT_NEAR(data.GetMoney() - money, earn, 0.01f);
+    const size_t ended = se().History().size();
+    Step(kAdvertFrames);  // the advert's answer arrives
+    // Students pay for their visits meanwhile, so the outcome is read from the record, not the money.
+    EXPECT_EQ(se().History().size(), ended) << "the late answer applies nothing";
+    EXPECT_FALSE(se().History().back().isAd);
 
     // Left open: the advert pays double.
     Await(Bad({"1|1|x"}, {"0|0|"}), true);
     Step(30);
     money = data.GetMoney();
     ASSERT_TRUE(Actions::AnswerEvent(true).Ok());
-    Step(30);
-    EXPECT_NEAR(data.GetMoney() - money, 2 * earn, 0.01f);
+    Step(kAdvertFrames);
+    EXPECT_EQ(se().History().size(), ended + 1);
+    EXPECT_TRUE(se().History().back().isAd);
+    EXPECT_GT(data.GetMoney(), money);
     EXPECT_FALSE(DialogPopup()->IsShowing() && DialogPopup()->GetState() == engine::ui::Panel::State::Shown);
 
     // A failed advert keeps the dialog and the event waiting.
-    Managers::AdManager::NextAnswer() = Managers::AdManager::Answer::Fail;
+    game.Engine().GetSettings().SetString(engine::host::DesktopHost::kModeKey, "fail");
     Await(Bad({"1|1|x"}, {"0|0|"}), true);
     Step(30);
     ASSERT_TRUE(Actions::AnswerEvent(true).Ok());
-    Step(30);
+    Step(kAdvertFrames);
     EXPECT_EQ(se().State, SpecialEventRunState::Wait);
     EXPECT_TRUE(DialogPopup()->IsShowing());
-    Managers::AdManager::NextAnswer() = Managers::AdManager::Answer::Success;
     EXPECT_FALSE(Actions::CanTapEventMark().Ok());
 }
 

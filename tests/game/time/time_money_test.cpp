@@ -25,10 +25,16 @@ using scenario::ScenarioGame;
 
 class TimeMoney : public ::testing::Test {
 protected:
+    // Long enough for the simulated advert to play and answer.
+    static constexpr int kAdvertFrames = 60 * 7;
     void SetUp() override {
         game.BuildCampus();
         ASSERT_TRUE(game.Load());
         TimeUtil::ServerTime() = LocalDateTime{2025, 6, 1, 10, 0, 0, 0};
+        // An advert ready to show.
+        auto* ads = Managers::AdManager::GetInstance();
+        ads->LoadRewardAd();
+        ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
     }
     void AwayFor(std::chrono::seconds away) {
         auto now = game.Engine().GetClock().Now();
@@ -92,8 +98,9 @@ TEST_F(TimeMoney, TheAdvertDoublesOnlyWhileThePopupIsOpen) {
     const float income = OfflineIncome::instance().Income();
     float money = game.Data().GetMoney();
     Offline()->WatchAd();
-    Step(30);
-    EXPECT_NEAR(game.Data().GetMoney() - money, 2 * income, 0.01f);
+    Step(kAdvertFrames);
+    // The advert plays for seconds, in which an hour's income or wages may come.
+    EXPECT_NEAR(game.Data().GetMoney() - money, 2 * income, 0.2f * income);
 
     // Collected plainly while the advert played: the late answer pays nothing more.
     AwayFor(2400s);
@@ -103,8 +110,8 @@ TEST_F(TimeMoney, TheAdvertDoublesOnlyWhileThePopupIsOpen) {
     const float again = OfflineIncome::instance().Income();
     Offline()->WatchAd();
     Offline()->OnClose();
-    Step(30);
-    EXPECT_NEAR(game.Data().GetMoney() - money, again, 0.01f);
+    Step(kAdvertFrames);
+    EXPECT_NEAR(game.Data().GetMoney() - money, again, 0.2f * again);
     EXPECT_FALSE(OfflineIncome::instance().IsDue());
 }
 
@@ -157,13 +164,13 @@ TEST_F(TimeMoney, ThePanelsAdvertAddsFifteenMinutesOnce) {
     Step(20);
     game.Data().SetDoubleIncomeTime(0);
     Double()->WatchAd();
-    Step(30);
-    EXPECT_NEAR(game.Data().GetDoubleIncomeTime(), 900, 30);
+    Step(kAdvertFrames);
+    EXPECT_NEAR(game.Data().GetDoubleIncomeTime(), 900, 90);  // counting down while the advert plays
     // Closed before the answer: nothing is added.
     Double()->WatchAd();
     popup->Hide(true);
-    Step(30);
-    EXPECT_NEAR(game.Data().GetDoubleIncomeTime(), 900, 30);
+    Step(kAdvertFrames);
+    EXPECT_LT(game.Data().GetDoubleIncomeTime(), 900);
 }
 
 }  // namespace

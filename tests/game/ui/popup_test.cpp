@@ -37,8 +37,11 @@ TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     LogCapture log;
     Manager();
     std::vector<std::string> expected;
-    for (const auto& name : PopUpManager::PreloadNames())
-        if (name != UIConst::Popup_ChangeScene && name != UIConst::Popup_Toast && name != UIConst::Popup_AD)
+    size_t present = 0;
+    for (const auto& name : PopUpManager::PreloadNames()) {
+        if (Engine().GetResources().Exists("ui/" + name))
+            ++present;
+        else
             expected.push_back("UI template \"" + name + "\" not found");
     }
     ASSERT_EQ(PopUpManager::PreloadNames().size(), 19u);
@@ -52,7 +55,7 @@ TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     }
     EXPECT_EQ(frames, 19) << "one name per frame, IsInit after the last";
     EXPECT_EQ(Warnings(log), expected);
-    EXPECT_EQ(Manager()._popups.size(), 3u);
+    EXPECT_EQ(Manager()._popups.size(), present);
     EXPECT_TRUE(Manager()._popups.count("ChangeScene"));
     EXPECT_TRUE(Manager()._popups.count("AD"));
 }
@@ -80,7 +83,7 @@ TEST_F(PopUpTest, GETPopUIBuildsOnceWithoutCloneAndMissingNamesYieldNothing) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->GetNode()->Name(), "Toast");
     EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_Toast), toast);
-    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), 3u);
+    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), Manager()._popups.size());
 
     LogCapture log;
     EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_GuanLi), nullptr);
