@@ -25,6 +25,8 @@
 #include "world/Item.h"
 #include "world/RoleBase.h"
 #include "world/Room.h"
+#include "world/TapObject.h"
+#include "specialevents/SpecialEventManager.h"
 
 #include "desktop/CampusViewParts.h"
 
@@ -85,6 +87,37 @@ bool MeshWorldBox(const engine::Node& node, Vec3& min, Vec3& max) {
 }
 
 // --- Frame ---
+
+namespace {
+
+// The marks of special events on screen: the exclamation mark of a bad event, and at each building
+// with a good event its dancing figure (with its own mark until the event is answered).
+struct EventMark {
+    engine::Node* node = nullptr;
+    Objects::TapObject* tap = nullptr;  // null for a figure whose mark is gone (the buff dances on)
+    bool figure = false;
+};
+
+std::vector<EventMark> EventMarks() {
+    std::vector<EventMark> out;
+    if (SpecialEventManager::HasInstance())
+        if (engine::Node* mark = SpecialEventManager::instance().GanTanHao.Get(); mark && mark->ActiveInHierarchy())
+            out.push_back({mark, mark->GetComponent<Objects::TapObject>(), false});
+    if (!GameManager::HasInstance()) return out;
+    for (Objects::Building* b : GameManager::GetInstance()->GetBuildings()) {
+        engine::Node* fish = b->SERole();
+        if (!fish || !fish->ActiveInHierarchy()) continue;
+        engine::Node* mark = fish->Find("Gantanhao");
+        auto* tap = mark && mark->ActiveInHierarchy() ? mark->GetComponent<Objects::TapObject>() : nullptr;
+        out.push_back({fish, tap, true});
+        if (tap) out.push_back({mark, tap, false});
+    }
+    return out;
+}
+
+constexpr float kMarkHeight = 1.2f;
+
+}  // namespace
 
 void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
     EnsureArt(renderer);
@@ -206,6 +239,20 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
         overlay->AddText({p.x - size.x / 2, p.y - size.y / 2}, IM_COL32(255, 255, 255, 255), "!");
         placed.push_back({p.x - rad, p.y - rad, p.x + rad, p.y + rad});
     }
+    // Special events: the dancing figure pink, the marks orange.
+    for (const auto& m : EventMarks()) {
+        Vec3 at = m.node->Position();
+        if (!m.figure) at.y += kMarkHeight;
+        Vec2 p = proj_.ToScreen(at);
+        float rad = std::max(0.7f * ppu, 9.f);
+        overlay->AddCircleFilled(Im(p), rad, m.figure ? IM_COL32(255, 120, 160, 255) : IM_COL32(255, 170, 0, 255), 16);
+        overlay->AddCircle(Im(p), rad, IM_COL32(255, 255, 255, 255), 16, 1.5f);
+        if (!m.figure) {
+            ImVec2 size = ImGui::CalcTextSize("!");
+            overlay->AddText({p.x - size.x / 2, p.y - size.y / 2}, IM_COL32(255, 255, 255, 255), "!");
+        }
+        placed.push_back({p.x - rad, p.y - rad, p.x + rad, p.y + rad});
+    }
     // Names: buildings from far, rooms nearer, item levels close; one that would overlap a marker or
     // a name already placed gives way.
     for (int rank = 0; rank < 3; ++rank) {
@@ -283,8 +330,19 @@ std::string CampusView::Tap(ImVec2 screen) {
     if (!gathered_ || WorldSignature() != signature_) Gather();
     proj_ = view_.Projection();
     GatherFigures();
-    // Figures first, nearest first: they stand in front of what they overlap.
     const Vec2 s{screen.x, screen.y};
+    // The special events' marks float above everything; a tap on one handles its event.
+    for (const auto& m : EventMarks()) {
+        if (!m.tap) continue;
+        Vec3 at = m.node->Position();
+        if (!m.figure) at.y += kMarkHeight;
+        Vec2 p = proj_.ToScreen(at);
+        float rad = std::max(0.7f * proj_.pixelsPerUnit, 9.f) + 4;
+        if ((s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y) > rad * rad) continue;
+        m.tap->OnTap();
+        return "mark " + m.node->Name();
+    }
+    // Figures first, nearest first: they stand in front of what they overlap.
     for (auto it = figures_.rbegin(); it != figures_.rend(); ++it) {
         if (!it->node || it->node->IsDestroyed()) continue;
         const SDL_Rect& r = it->rect;

@@ -36,6 +36,7 @@
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
+#include "ui/MainNotices.h"
 #include "time/TimeManager.h"
 
 namespace {
@@ -55,6 +56,13 @@ constexpr const char* kTextStudents = "学生/床位";
 constexpr const char* kTextQuitAsk = "保存并退出游戏？";
 constexpr const char* kTextQuit = "退出";
 constexpr const char* kTextStay = "继续游戏";
+constexpr const char* kTextTask = "任务";
+constexpr const char* kTextMap = "校区";
+constexpr const char* kTextDouble = "双倍收益";
+// Texts the game writes into labels and the notices at run time.
+constexpr const char* kRunTimeTexts =
+    "好消息坏消息收入速度属性加成秒分小时● 你已离开，仅获得小时收入获得100%收入在你离开期间，茂茂校长勤恳工作，"
+    "为你赚得了丰厚收益。最多领取前往当日剩余观看次数：累计观看次获得额外钻石最高累计到分钟持续X2+.";
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,6 +88,35 @@ TopBarFigures ReadFigures() {
     return f;
 }
 
+// The news badges, buff notices and the buttons of missions, campuses and double income.
+void DrawNotices() {
+    if (!MainNotices::HasInstance()) return;
+    MainNotices* notices = MainNotices::GetInstance();
+    const auto list = notices->Notices();  // a click changes the list
+    for (const auto& n : list) {
+        ImGui::SameLine(0, 24);
+        const std::string text = MainNotices::NoticeText(n);
+        const bool news = n.name == LeftUIName::GoodNews || n.name == LeftUIName::BadNews;
+        if (!news) {
+            ImGui::TextColored(ImVec4(1.f, 0.85f, 0.3f, 1.f), "%s", text.c_str());
+            continue;
+        }
+        const ImU32 colour = n.name == LeftUIName::GoodNews ? IM_COL32(40, 160, 80, 255) : IM_COL32(200, 60, 50, 255);
+        ImGui::PushStyleColor(ImGuiCol_Button, colour);
+        if (ImGui::Button(text.c_str())) notices->OnNewsClick(n.name);
+        ImGui::PopStyleColor();
+    }
+    ImGui::SameLine(0, 32);
+    const std::string task = notices->TaskRedPoint() ? std::string(kTextTask) + " ●" : std::string(kTextTask);
+    if (ImGui::Button((task + "##task").c_str())) notices->ShowTask();
+    ImGui::SameLine();
+    if (ImGui::Button(kTextMap)) notices->ShowMap();
+    ImGui::SameLine();
+    std::string dbl = kTextDouble;
+    if (!notices->DoubleIncomeTime().empty()) dbl += " " + Global::GetExcludeRichString(notices->DoubleIncomeTime());
+    if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
+}
+
 void DrawTopBar(const TopBarFigures& f, float width) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width, kBarHeight});
@@ -101,6 +138,7 @@ void DrawTopBar(const TopBarFigures& f, float width) {
     ImGui::Text("%s %d", kTextDiamond, f.diamond);
     ImGui::SameLine(0, 32);
     ImGui::Text("%s %d/%d", kTextStudents, f.students, f.beds);
+    DrawNotices();
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
@@ -133,6 +171,11 @@ public:
         TouchInput().RemoveListener(listener_);
         TouchInput().uiHit = nullptr;
     }
+
+    // The top bar is the only ImGui window. Its own answer (WantCaptureMouse) lags after a click on it
+    // when the platform cannot report the global mouse position (a window under Xvfb), so the bar's
+    // strip decides.
+    static bool OverBar(engine::Vec2 p) { return p.y < kBarHeight && ImGui::GetIO().WantCaptureMouse; }
 
     void Handle(const SDL_Event& ev) {
         auto& gestures = TouchInput();
@@ -398,9 +441,8 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay,
-         desktop::SaveToast::kText, "交互区域",
-         "0123456789:/-"});
+        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, kTextTask, kTextMap,
+         kTextDouble, kRunTimeTexts, desktop::SaveToast::kText, "交互区域", "0123456789:/-"});
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
     ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);

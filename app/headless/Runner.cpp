@@ -13,6 +13,9 @@
 #include "cards/CardSystem.h"
 #include "config/ContentValidator.h"
 #include "config/GameConfigManager.h"
+#include "specialevents/SpecialEventManager.h"
+#include "tasks/TaskManager.h"
+#include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Game.h"
@@ -94,6 +97,52 @@ nlohmann::json DumpBoxes() {
     return list;
 }
 
+// The open missions of the current campus with their progress.
+nlohmann::json DumpTasks() {
+    auto j = nlohmann::json::array();
+    auto& tasks = Managers::TaskManager::instance();
+    const auto& rows = Ondo::Data::GameConfigManager::instance().TaskConfig();
+    for (auto* record : tasks.GetOpenTasks()) {
+        const auto* task = tasks.GetTask(record->id);
+        const auto* row = rows.Get(record->id);
+        j.push_back({{"id", record->id},
+                     {"type", static_cast<int>(task->type)},
+                     {"des", row ? row->des : ""},
+                     {"value", record->value},
+                     {"target", task->targetValue},
+                     {"awardType", row ? row->awardType : 0},
+                     {"awardValue", row ? row->awardValue : 0.f}});
+    }
+    return j;
+}
+
+// The running special event and the ones that ended, with their outcome.
+nlohmann::json DumpSpecialEvents() {
+    auto& se = SpecialEventManager::instance();
+    static const char* const states[] = {"Idle", "PrePare", "Running", "Wait"};
+    static const char* const steps[] = {"Normal", "Success", "Fail"};
+    nlohmann::json j;
+    j["state"] = states[static_cast<int>(se.State)];
+    if (se._curSpecial && se.State != Managers::Data::SpecialEventRunState::Idle)
+        j["running"] = {{"id", se._curSpecial->id},
+                        {"type", static_cast<int>(se._curSpecial->type)},
+                        {"step", steps[static_cast<int>(se._curStep)]},
+                        {"seconds", se._timer}};
+    auto ended = nlohmann::json::array();
+    for (const auto& r : se.History())
+        ended.push_back({{"id", r.id},
+                         {"type", static_cast<int>(r.type)},
+                         {"outcome", steps[static_cast<int>(r.step)]},
+                         {"advert", r.isAd},
+                         {"awardType", static_cast<int>(r.award.type)},
+                         {"awardValue", r.award.value}});
+    j["ended"] = ended;
+    auto buffs = nlohmann::json::array();
+    for (auto t : se._goodBuffTyps) buffs.push_back(static_cast<int>(t));
+    j["buffs"] = buffs;
+    return j;
+}
+
 nlohmann::json DumpState(Game& game, int day) {
     auto& engine = game.Engine();
     auto& data = GameDataManager::instance();
@@ -108,6 +157,8 @@ nlohmann::json DumpState(Game& game, int day) {
     j["roles"] = DumpRoles();
     j["cards"] = DumpCards();
     j["boxes"] = DumpBoxes();
+    j["tasks"] = DumpTasks();
+    j["specialEvents"] = DumpSpecialEvents();
     j["save"] = nlohmann::json::parse(SaveDataToJson(data.GetData()).dump());
     j["curMapID"] = static_cast<int>(Global::curMapID());
     j["frames"] = engine.GetTime().frameCount;

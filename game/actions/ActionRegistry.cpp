@@ -6,7 +6,8 @@ const ActionRegistry& ActionRegistry::Get() {
     static const ActionRegistry registry = [] {
         ActionRegistry r;
         // Every group an action file can name; add a new group's function here.
-        for (auto group : {RegisterBuildActions, RegisterLevelUpActions, RegisterStaffActions, RegisterBoxActions})
+        for (auto group : {RegisterBuildActions, RegisterLevelUpActions, RegisterStaffActions, RegisterBoxActions,
+                           RegisterEventActions, RegisterTaskActions, RegisterMapActions, RegisterTimeMoneyActions})
             group(r);
         return r;
     }();

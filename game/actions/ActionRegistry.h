@@ -15,7 +15,7 @@
 namespace Actions {
 
 struct ArgSpec {
-    enum class Kind { Int, Text };
+    enum class Kind { Int, Text, Bool };
     ArgSpec(std::string key, Kind kind, std::vector<std::string> choices = {})
         : key(std::move(key)), kind(kind), choices(std::move(choices)) {}
     std::string key;
@@ -29,6 +29,7 @@ public:
     explicit ActionArgs(const nlohmann::json& entry) : entry_(entry) {}
     int Int(const std::string& key) const { return entry_.at(key).get<int>(); }
     std::string Text(const std::string& key) const { return entry_.at(key).get<std::string>(); }
+    bool Bool(const std::string& key) const { return entry_.at(key).get<bool>(); }
 
 private:
     const nlohmann::json& entry_;
@@ -63,5 +64,9 @@ void RegisterBuildActions(ActionRegistry& registry);
 void RegisterLevelUpActions(ActionRegistry& registry);
 void RegisterStaffActions(ActionRegistry& registry);
 void RegisterBoxActions(ActionRegistry& registry);
+void RegisterEventActions(ActionRegistry& registry);
+void RegisterTaskActions(ActionRegistry& registry);
+void RegisterMapActions(ActionRegistry& registry);
+void RegisterTimeMoneyActions(ActionRegistry& registry);
 
 }  // namespace Actions

@@ -21,6 +21,18 @@ std::string_view RefusalText(Refusal refusal) {
         case Refusal::TooLittleDiamonds: return "too little diamonds";
         case Refusal::DailyLimit: return "daily limit";
         case Refusal::NotReady: return "not ready";
+        case Refusal::TooFewStars: return "too few stars";
+        case Refusal::Locked: return "locked";
+        case Refusal::Unlocked: return "already unlocked";
+        case Refusal::Here: return "already here";
+        case Refusal::Busy: return "a switch is running";
+        case Refusal::NotDone: return "not done";
+        case Refusal::NotClaimable: return "award cannot be claimed";
+        case Refusal::NoTarget: return "nowhere to go";
+        case Refusal::NoEvent: return "no event";
+        case Refusal::NotOpen: return "popup not open";
+        case Refusal::NothingDue: return "nothing due";
+        case Refusal::OtherCampus: return "another campus";
     }
     return "";
 }

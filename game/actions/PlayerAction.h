@@ -22,6 +22,18 @@ enum class Refusal {
     TooLittleDiamonds,
     DailyLimit,
     NotReady,
+    TooFewStars,
+    Locked,
+    Unlocked,
+    Here,
+    Busy,
+    NotDone,
+    NotClaimable,
+    NoTarget,
+    NoEvent,
+    NotOpen,
+    NothingDue,
+    OtherCampus,
 };
 
 // "unknown id", "too little money", ... as the action file's output prints them.

@@ -178,9 +178,14 @@ void CheckTasks(const GameConfigManager& c) {
     for (size_t i = 0; i < c.m_mapTaskConfig.size(); ++i) {
         const auto& campus = c.m_mapTaskConfig[i];
         RowPlace place{file, RowLabel(i, "id", campus.id)};
-        for (size_t j = 0; j < campus.tasks.size(); ++j)
-            CheckEnum<Constant::TaskType>(place, At("tasks", j) + ".taskType", campus.tasks[j].taskType,
-                                          "TaskType");
+        for (size_t j = 0; j < campus.tasks.size(); ++j) {
+            const auto& task = campus.tasks[j];
+            CheckEnum<Constant::TaskType>(place, At("tasks", j) + ".taskType", task.taskType, "TaskType");
+            if (!ParseTaskTarget(task.taskType, task.targetData))
+                place.Fail(At("tasks", j) + ".targetData",
+                           "\"" + task.targetData + "\" does not read as the target of task type " +
+                               std::to_string(task.taskType));
+        }
     }
 }
 

@@ -58,6 +58,48 @@ std::optional<AwardSpec> ParseAward(std::string_view text) {
     return AwardSpec{*type, *value, std::string(text.substr(second + 1))};
 }
 
+namespace {
+
+// Exactly `count` integers separated by `sep`.
+std::optional<std::vector<int>> Ints(std::string_view text, char sep, size_t count) {
+    std::vector<int> out;
+    size_t start = 0;
+    while (true) {
+        const size_t at = text.find(sep, start);
+        auto v = ParseInt(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (!v) return std::nullopt;
+        out.push_back(*v);
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    if (count != 0 && out.size() != count) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseTaskTarget(int taskType, std::string_view text) {
+    switch (taskType) {
+        case 1:  // BuildBuilding
+        case 2:  // BuildRoom
+        case 4:  // HireWorker
+            return Ints(text, ',', 2);
+        case 3:  // LvUpItem
+            return Ints(text, ',', 4);
+        case 5: {  // CompleteEvent
+            const size_t comma = text.find(',');
+            if (comma == std::string_view::npos) return std::nullopt;
+            auto ids = Ints(text.substr(0, comma), '|', 0);
+            auto count = ParseInt(text.substr(comma + 1));
+            if (!ids || !count) return std::nullopt;
+            ids->push_back(*count);
+            return ids;
+        }
+        default:
+            return Ints(text, ',', 1);
+    }
+}
+
 std::optional<HourWindow> ParseHourWindow(std::string_view text) {
     size_t sep = text.find('~');
     if (sep == std::string_view::npos) return std::nullopt;

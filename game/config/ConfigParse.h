@@ -26,6 +26,12 @@ struct AwardSpec {
 // second "|" is the description (which may be empty).
 std::optional<AwardSpec> ParseAward(std::string_view text);
 
+// A mission's targetData as its kind (TaskType number) reads it, the numbers in order: building or
+// room id and count; room id, item id, count and level; role id and count; for uses of items the
+// item ids ("a|b|c") then the count; a campus id; for every other kind the count. Nothing when the
+// text has another shape.
+std::optional<std::vector<int>> ParseTaskTarget(int taskType, std::string_view text);
+
 struct HourWindow {
     int startTime = 0;
     int endTime = 0;

@@ -164,6 +164,9 @@ struct RoleConfig {
 
 // A campus.
 struct MapConfig {
+    // From this many stars on a campus cannot be reached yet: greyed, and it may lack a scene.
+    static constexpr int kUnreachableStars = 99999;
+
     int id = 0;  // MapID
     std::string name, des;
     int needStar = 0;

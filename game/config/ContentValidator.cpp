@@ -33,7 +33,7 @@ std::string CheckConfig() {
            "types, "
            "duplicate keys, enumeration ids, ids named across tables, required lists, item levels, action "
            "names, "
-           "hour windows, card targets and weights, boxes 1-4 with their odds and guarantees, special-event awards";
+           "hour windows, card targets and weights, boxes 1-4 with their odds and guarantees, special-event awards, mission targets";
 }
 
 // The initial save loads through the save manager (a fresh game on the validator's in-memory store),
@@ -62,8 +62,13 @@ std::string CheckCampusScenes() {
     const std::string buildFile = res.DisplayName("scenes/build");
     auto& save = GameDataManager::instance().GetData();
     size_t objects = 0;
+    size_t campuses = 0;
     for (const auto& campus : config.m_mapConfig) {
         const int mapId = campus.id;
+        // A campus that cannot be reached yet may wait for its scene and save record.
+        const bool hasScene = mapId > 0 && mapId < static_cast<int>(build->size()) && (*build)[mapId].is_string();
+        if (campus.needStar >= MapConfig::kUnreachableStars && !hasScene) continue;
+        ++campuses;
         if (mapId <= 0 || mapId >= static_cast<int>(build->size()) || !(*build)[mapId].is_string())
             throw engine::ContentError(buildFile, std::to_string(mapId), "",
                                        "no campus scene for campus " + std::to_string(mapId));
@@ -112,7 +117,7 @@ std::string CheckCampusScenes() {
             ++objects;
         }
     }
-    return "campus scenes: " + std::to_string(config.m_mapConfig.size()) + " campuses, " + std::to_string(objects) +
+    return "campus scenes: " + std::to_string(campuses) + " campuses, " + std::to_string(objects) +
            " buildings, rooms and items known to the tables and matching the initial save";
 }
 

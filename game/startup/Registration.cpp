@@ -24,10 +24,17 @@
 #include "startup/LoadCtrl.h"
 #include "net/NetworkManager.h"
 #include "presentation/AudioManager.h"
+#include "progression/Map.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/EffectManager.h"
 #include "roles/Spawner.h"
+#include "specialevents/Dialog.h"
+#include "tasks/Task.h"
+#include "time/DoubleIncome.h"
+#include "time/DoubleIncomeTimer.h"
+#include "time/OfflineProfit.h"
 #include "time/TimeManager.h"
+#include "ui/MainNotices.h"
 #include "ui/PopUpManager.h"
 #include "ui/UITemplateSlot.h"
 #include "world/GameManager.h"
@@ -85,5 +92,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Objects::Item>();
     registry.Register<Objects::ItemPoint>();
     registry.Register<Objects::TapObject>();
+    registry.Register<Managers::AdManager>();
+    registry.Register<Managers::DoubleIncomeTimer>();
+    registry.Register<Dialog>();
+    registry.Register<MainNotices>();
+    registry.Register<Task>();
+    registry.Register<Map>();
+    registry.Register<OfflineProfit>();
+    registry.Register<DoubleIncome>();
     Paths::RegisterPathComponents(registry);
 }

@@ -163,6 +163,11 @@ void PopUpManager::OnShowADUI(int page) {
 void PopUpManager::OnShowChangeScene(Constant::MapID mapId) {
     Popup* p = GETPopUI(UIConst::Popup_ChangeScene);
     if (!p) return;
+    // A second request while a switch runs would retarget the load half-way.
+    if (p->IsShowing()) {
+        Log::Warning("正在切换校区，忽略切换到{}", static_cast<int>(mapId));
+        return;
+    }
     if (auto* change = p->GetNode()->GetComponent<ChangeScene>()) change->_nextId = mapId;
     showUI(p);
 }

@@ -8,7 +8,12 @@
 #include "net/NetworkManager.h"
 #include "presentation/EffectManager.h"
 #include "roles/WorkManager.h"
+#include "specialevents/SpecialEventActions.h"
+#include "specialevents/SpecialEventManager.h"
+#include "tasks/TaskManager.h"
+#include "time/DoubleIncomeTimer.h"
 #include "time/TimeManager.h"
+#include "ui/MainNotices.h"
 #include "ui/PopUpManager.h"
 
 namespace WorldHooks {
@@ -20,6 +25,8 @@ void EnsureUIManagers() {
     PopUpManager::GetInstance();
     Managers::AdManager::GetInstance();
     AdsManager::GetInstance();
+    Managers::DoubleIncomeTimer::GetInstance();
+    MainNotices::GetInstance();
 }
 
 void PostGame(bool isFirstSend, bool isSendSave) {
@@ -29,10 +36,18 @@ void GetServerTime() {
     Managers::NetworkManager::GetInstance()->GetServerTime();
 }
 
-void ResetTask() {}
-void UpdateBuildBuildingTask() {}
-void UpdateBuildRoomTask() {}
-void UpdateLvUpItemTask() {}
+void ResetTask() {
+    Managers::TaskManager::instance().ResetTask();
+}
+void UpdateBuildBuildingTask() {
+    Managers::TaskManager::instance().UpdateBuildBuildingTask();
+}
+void UpdateBuildRoomTask() {
+    Managers::TaskManager::instance().UpdateBuildRoomTask();
+}
+void UpdateLvUpItemTask() {
+    Managers::TaskManager::instance().UpdateLvUpItemTask();
+}
 
 void AdsResetPosition() {
     AdsManager::GetInstance()->ResetPosition();
@@ -50,14 +65,39 @@ bool GuideIsRunning() {
 }
 
 SEState GetSEState() {
-    return SEState::Idle;
+    using Run = Managers::Data::SpecialEventRunState;
+    switch (SpecialEventManager::instance().State) {
+        case Run::PrePare:
+            return SEState::PrePare;
+        case Run::Running:
+            return SEState::Running;
+        case Run::Wait:
+            return SEState::Wait;
+        default:
+            return SEState::Idle;
+    }
 }
-void ResetSEManager() {}
-void StartGoodSE() {}
-void StartBadSE() {}
-void RunningSE() {}
-void RemoveBuffType(Constant::SpecialAwardType) {}
-void SENextStep(bool) {}
+void ResetSEManager() {
+    SpecialEventManager::instance().ResetSEManager();
+}
+void StartGoodSE() {
+    SpecialEventManager::instance().StartGoodSE();
+}
+void StartBadSE() {
+    SpecialEventManager::instance().StartBadSE();
+}
+void RunningSE() {
+    SpecialEventManager::instance().Running();
+}
+void RemoveBuffType(Constant::SpecialAwardType type) {
+    SpecialEventManager::instance().RemoveBuffType(type);
+}
+void SENextStep(bool success) {
+    if (success)
+        Actions::TapEventMark();
+    else
+        SpecialEventManager::instance().NextStep(false);
+}
 
 bool IsBusinessSchedule(Constant::BuildingID buildingId) {
     return TimeManager::GetInstance()->IsBusinessSchedule(buildingId, 0);

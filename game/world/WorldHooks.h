@@ -42,7 +42,7 @@ void CheckWorker();
 bool GuideIsStart();
 bool GuideIsRunning();
 
-// --- Special events (no manager: always idle) ---
+// --- Special events ---
 enum class SEState { Idle, PrePare, Running, Wait };
 SEState GetSEState();
 void ResetSEManager();

@@ -63,8 +63,9 @@ inline const std::map<std::string, std::string>& FixtureTables() {
         {"mapConfig", R"([{"id": 2, "name": "ChuShi", "needStar": 5, "unlockCost": 10000},
                           {"id": 1, "name": "QingBei"}])"},
         {"taskConfig", R"([
-            {"id": 1, "tasks": [{"id": 11, "taskType": 1, "targetData": "4"}, {"id": 10, "taskType": 3}]},
-            {"id": 2, "tasks": [{"id": 20, "taskType": 7, "awardType": 1, "awardValue": 50}]}])"},
+            {"id": 1, "tasks": [{"id": 11, "taskType": 1, "targetData": "4,1"},
+                                {"id": 10, "taskType": 3, "targetData": "2,1001,2,2"}]},
+            {"id": 2, "tasks": [{"id": 20, "taskType": 7, "targetData": "2", "awardType": 1, "awardValue": 50}]}])"},
         {"guideConfig", R"([{"id": 1, "steps": [{"guideType": "Dialog", "data": ["hello"]}]}])"},
         {"tipsConfig", R"([{"id": 4, "tips": ["tip a", "tip b"]}, {"id": 0, "tips": ["clean"]}])"},
         {"eventConfig", R"([

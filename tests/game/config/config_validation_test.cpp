@@ -120,6 +120,20 @@ const Case kCases[] = {
          t.Write("taskConfig", d);
          return Expect{"taskConfig", "0", "tasks[" + std::to_string(tasks.size() - 1) + "].id", "duplicate"};
      }},
+    {"mission target of the wrong shape for its kind",
+     [](const Tables& t) {
+         json d = t.Read("taskConfig");
+         size_t j = 0;
+         while (j < d[0]["tasks"].size() && d[0]["tasks"][j]["taskType"].get<int>() != 3) ++j;
+         d[0]["tasks"][j]["targetData"] = "2,1001,2";  // an item-level mission names four numbers
+         t.Write("taskConfig", d);
+         return Expect{"taskConfig", "0", "tasks[" + std::to_string(j) + "].targetData", "task type 3"};
+     }},
+    {"mission target that is not numbers",
+     [](const Tables& t) {
+         t.Edit("taskConfig", [](json& d) { d[0]["tasks"][0]["targetData"] = "a,b"; });
+         return Expect{"taskConfig", "0", "tasks[0].targetData", "does not read"};
+     }},
     {"missing list the lookups walk: roomIds",
      [](const Tables& t) {
          t.Edit("buildingConfig", [](json& d) { d[0].erase("roomIds"); });

@@ -10,6 +10,8 @@
 #include "game/config/ConfigFixture.h"
 #include "support/TempDir.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -80,6 +82,27 @@ TEST(ContentValidator, SceneItemsMustBeKnownAndMatchTheInitialSave) {
             EXPECT_EQ(e.Key(), "id") << e.what();
             EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
         }
+    }
+}
+
+// A campus without a scene: refused unless it cannot be reached yet.
+TEST(ContentValidator, CampusesWithinReachNeedAScene) {
+    for (int needStar : {10, 99999}) {
+        TempDir dir;
+        std::filesystem::copy(CAMPUS_SOURCE_ASSETS, dir.Path(), std::filesystem::copy_options::recursive);
+        auto maps = dir.Path() / "Config" / "mapConfig.json";
+        auto rows = nlohmann::json::parse(ReadFile(maps));
+        for (auto& r : rows)
+            if (r["id"] == 2) r["needStar"] = needStar;
+        std::ofstream(maps) << rows.dump();
+        std::ofstream(dir.Path() / "scenes" / "build.json") << R"(["Start", "QingBei"])";
+        GameOptions o;
+        o.assetsRoot = dir.Path();
+        Game game(o);
+        if (needStar >= 99999)
+            EXPECT_NO_THROW(Ondo::Data::ValidateContent());
+        else
+            EXPECT_THROW(Ondo::Data::ValidateContent(), engine::ContentError);
     }
 }
 
