@@ -1,8 +1,12 @@
 // A school of hundreds: the second campus with everything built, staff hired and N students in their
 // beds, run headless at the fixed 1/60 s for H game hours. Prints one "name value unit" line per figure.
 //
-//     bench_school [--students N] [--hours H] [--seed S]
+//     bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR]
+//
+// With --data-dir the built and filled save is kept there as "campus.db" (before the measured run), so
+// that `campus --data-dir DIR` opens the same school.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +72,7 @@ struct Options {
     int students = 300;
     double hours = 24;
     uint64_t seed = 7;
+    std::string dataDir;
 };
 
 std::unique_ptr<Game> NewGame(const fs::path& db, uint64_t seed) {
@@ -108,8 +113,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         if (a == "--students" && v) o.students = static_cast<int>(std::strtol(v, &end, 10));
         else if (a == "--hours" && v) o.hours = std::strtod(v, &end);
         else if (a == "--seed" && v) o.seed = std::strtoull(v, &end, 10);
+        else if (a == "--data-dir" && v) {
+            o.dataDir = v;
+            end = const_cast<char*>(v) + std::strlen(v);
+        }
         else {
-            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S]\n");
+            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR]\n");
             return false;
         }
         if (!end || *end || o.students < 0 || o.hours <= 0) {
@@ -142,6 +151,13 @@ uint64_t StateDigest() {
     return h;
 }
 
+// Processor time of this thread: on a shared machine it tells the cost of a frame better than the wall.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void Line(const char* name, double value, const char* unit) { std::printf("%s %.6g %s\n", name, value, unit); }
 
 }  // namespace
@@ -167,6 +183,13 @@ int main(int argc, char** argv) {
     }
     if (beds < opt.students)
         std::fprintf(stderr, "bench_school: only %d beds for %d students\n", beds, opt.students);
+    if (!opt.dataDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(opt.dataDir, ec);
+        fs::copy_file(db, fs::path(opt.dataDir) / "campus.db", fs::copy_options::overwrite_existing, ec);
+        if (ec) std::fprintf(stderr, "bench_school: cannot keep the save in %s: %s\n", opt.dataDir.c_str(),
+                             ec.message().c_str());
+    }
 
     auto game = NewGame(db, opt.seed);
     auto& e = game->Engine();
@@ -186,6 +209,7 @@ int main(int argc, char** argv) {
     frames.reserve(total);
     allocs.reserve(total);
     double wall = 0;
+    const double cpuStart = ThreadSeconds();
     for (size_t i = 0; i < total; ++i) {
         const size_t a0 = g_allocations;
         const auto t0 = Clock::now();
@@ -197,6 +221,7 @@ int main(int argc, char** argv) {
         frames.push_back(dt);
         allocs.push_back(a1 - a0);
     }
+    const double cpu = ThreadSeconds() - cpuStart;
     const int studentsAtEnd = CountRoles(true);
     const int rolesAtEnd = CountRoles(false);
     const uint64_t digest = StateDigest();
@@ -227,6 +252,7 @@ int main(int argc, char** argv) {
     Line("game_hours", opt.hours, "h");
     Line("load", loadWall * 1e3, "ms");
     Line("speed", total * static_cast<double>(kDt) / wall, "x_real_time");
+    Line("speed_cpu", total * static_cast<double>(kDt) / cpu, "x_real_time");
     Line("frame_mean", meanFrame * 1e3, "ms");
     Line("frame_median", pct(0.5) * 1e3, "ms");
     Line("frame_p99", pct(0.99) * 1e3, "ms");
