@@ -22,9 +22,9 @@
 #include "startup/LoadCtrl.h"
 #include "roles/Spawner.h"
 #include "roles/Student.h"
-#include "roles/WorkManager.h"
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
+#include "support/BuiltCampus.h"
 #include "world/GameManager.h"
 #include "world/Item.h"
 #include "world/ItemPoint.h"
@@ -58,8 +58,6 @@ bool Load(engine::Engine& e) {
         kDt, 600);
 }
 
-void BuildCampus() { Ondo::Data::BuildWholeCampus(); }
-
 int CountRoles(bool registeredStudentsOnly) {
     int n = 0;
     if (GameManager* gm = GameManager::GetInstance())
@@ -86,22 +84,12 @@ void BM_StressCampus(benchmark::State& state) {
     int beds = 0;
     {
         auto game = NewGame(db);
-        BuildCampus();
+        Ondo::Data::BuildWholeCampus();
         if (!Load(game->Engine())) {
             state.SkipWithError("first campus did not load");
             return;
         }
-        auto& data = GameDataManager::instance();
-        std::vector<uint32_t> uids;
-        for (auto* item : GameManager::GetInstance()->GetItemsByItemId(Constant::ItemID::Chuang))
-            if (item->Lv > 0)
-                for (auto* p : item->points)
-                    if (p && p->roleId == RoleID::XueSheng) uids.push_back(p->uid);
-        beds = static_cast<int>(uids.size());
-        data.GetMapData().students.clear();
-        for (size_t i = 0; i < uids.size(); ++i)
-            data.UpdateStudentData(uids[i], {80, 80, 80, 80, 50}, static_cast<int>(i % 2));
-        data.SaveGame();
+        beds = BuiltCampus::FillBeds();
     }
 
     auto game = NewGame(db);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Camera.h"
 #include "engine/store/Database.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Settings.h"
@@ -134,7 +135,9 @@ void Engine::Step(float dt) {
         Engine* e;
         ~Guard() { --e->iterating_; }
     } guard{this};
+    // Components created during this frame wait for the next one.
     const size_t n = updateList_.size();
+    const size_t nLate = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
         if (!c || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
@@ -144,11 +147,20 @@ void Engine::Step(float dt) {
             if (!updateList_[i] || !c->IsActiveAndEnabled()) continue;
         }
         c->Update();
+        if (c->noUpdate_ && updateList_[i] == c) {
+            updateList_[i] = nullptr;
+            ++updateDead_;
+        }
     }
     routines_.RunPass(RoutineRunner::Phase::Frame);
-    for (size_t i = 0; i < updateList_.size() && i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    for (size_t i = 0; i < nLate; ++i) {
+        Component* c = lateList_[i];
+        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->LateUpdate();
+        if (c->noLateUpdate_ && lateList_[i] == c) {
+            lateList_[i] = nullptr;
+            ++updateDead_;
+        }
     }
     routines_.RunPass(RoutineRunner::Phase::EndOfFrame);
     audio_->Update(time_.deltaTime);
@@ -173,19 +185,29 @@ bool Engine::RunUntil(const std::function<bool()>& done, float dt, double maxSec
     return true;
 }
 
-void Engine::RegisterComponent(Component* c) { updateList_.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+    if (auto* cam = dynamic_cast<Camera*>(c)) cameras_.push_back(cam);
+    components_.push_back(c);
+    updateList_.push_back(c);
+    lateList_.push_back(c);
+}
 
 void Engine::UnregisterComponent(Component* c) {
-    auto it = std::find(updateList_.begin(), updateList_.end(), c);
-    if (it != updateList_.end()) {
-        *it = nullptr;
-        ++updateDead_;
+    if (auto* cam = dynamic_cast<Camera*>(c)) std::erase(cameras_, cam);
+    for (auto* list : {&components_, &updateList_, &lateList_}) {
+        // Recent components are the likeliest to go (roles, carried objects): search from the back.
+        auto it = std::find(list->rbegin(), list->rend(), c);
+        if (it != list->rend()) {
+            *it = nullptr;
+            ++updateDead_;
+        }
     }
 }
 
 void Engine::CompactUpdateList() {
     if (updateDead_ == 0) return;
-    updateList_.erase(std::remove(updateList_.begin(), updateList_.end(), nullptr), updateList_.end());
+    for (auto* list : {&components_, &updateList_, &lateList_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     updateDead_ = 0;
 }
 
@@ -212,6 +234,7 @@ Node* Engine::CreateNode(std::string name, Node* parent) {
     Node* raw = node.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->RefreshActive(true);
         parent->children_.push_back(std::move(node));
     } else {
         if (!activeScene_) {
@@ -226,6 +249,7 @@ Node* Engine::CreateNode(std::string name, Node* parent) {
 
 void Engine::AddRoot(Scene* scene, std::unique_ptr<Node> node) {
     node->parent_ = nullptr;
+    node->RefreshActive(true);
     node->scene_ = scene;
     scene->roots_.push_back(std::move(node));
 }
@@ -240,6 +264,7 @@ std::unique_ptr<Node> Engine::DetachNode(Node* n) {
     auto self = std::move(*it);
     list->erase(it);
     n->parent_ = nullptr;
+    n->RefreshActive(true);
     n->scene_ = nullptr;
     return self;
 }
@@ -413,6 +438,7 @@ Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, con
     if (auto a = desc.find("active"); a != desc.end()) {
         if (!a->is_boolean()) throw ContentError(file, here, "active", "expected true or false");
         node->active_ = a->get<bool>();
+        node->RefreshActive(true);  // a prefab's children were settled against its own flag
     }
     node->localPosition = ReadVec3(desc, file, here, "position", node->localPosition);
     if (desc.contains("rotation")) node->localRotation = Quat::Euler(ReadVec3(desc, file, here, "rotation", {}));
@@ -446,6 +472,7 @@ Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, con
         for (size_t i = 0; i < ch->size(); ++i) {
             Node* child = BuildNode((*ch)[i], file, here + "/children[" + std::to_string(i) + "]");
             child->parent_ = node.get();
+            child->RefreshActive(true);
             node->children_.push_back(std::unique_ptr<Node>(child));
         }
     }
@@ -464,6 +491,7 @@ Node* Engine::Instantiate(const nlohmann::json& desc, Node* parent, const std::s
     --deferAwake_;
     if (parent) {
         n->parent_ = parent;
+        n->RefreshActive(true);
         parent->children_.push_back(std::unique_ptr<Node>(n));
     } else {
         if (!activeScene_) {

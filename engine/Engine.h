@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class Camera;
 class Database;
 class Settings;
 class KeyValueStore;
@@ -122,13 +123,16 @@ public:
     Node* FindNode(std::string_view nameOrPath) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : updateList_) {
+        for (Component* c : components_) {
             if (!c || c->IsDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c))
                 if (includeInactive || c->GetNode()->ActiveInHierarchy()) return t;
         }
         return nullptr;
     }
+
+    // Every camera component not yet destroyed, in creation order (shown or not).
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
 
     // Scenes, addressed by build index (the order of "scenes/build.json").
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode);
@@ -185,8 +189,15 @@ private:
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    // Every live component in creation order, and the frame lists: the ones that still may have work in
+    // Update / LateUpdate (a component leaves a list once its base hook has run). Destroyed entries are
+    // null until the end of the frame.
+    std::vector<Component*> components_;
     std::vector<Component*> updateList_;
+    std::vector<Component*> lateList_;
     size_t updateDead_ = 0;
+    uint64_t poseSerial_ = 0;
+    std::vector<Camera*> cameras_;
     int iterating_ = 0;
     int deferAwake_ = 0;
     struct PendingDestroy {

@@ -122,13 +122,37 @@ void Camera::Deserialize(const nlohmann::json& f) {
         throw std::runtime_error("\"fieldOfView\" must be between 0 and 180 degrees");
 }
 
+namespace {
+
+bool Shown(const Camera* c) { return c->enabled() && !c->IsDestroyed() && c->GetNode()->ActiveInHierarchy(); }
+
+}  // namespace
+
+// The engine keeps its cameras, so the usual case (one camera that qualifies) needs no scene walk; only
+// when several qualify does the scene order decide.
 Camera* Camera::Main(const Engine& engine) {
+    Camera* only = nullptr;
+    int count = 0;
+    for (Camera* c : engine.Cameras())
+        if (c->isMain && Shown(c)) {
+            only = c;
+            ++count;
+        }
+    if (count <= 1) return only;
     for (Camera* c : ShownCameras(engine))
         if (c->isMain) return c;
     return nullptr;
 }
 
 Camera* Camera::Current(const Engine& engine) {
+    Camera* only = nullptr;
+    int count = 0;
+    for (Camera* c : engine.Cameras())
+        if (Shown(c)) {
+            only = c;
+            ++count;
+        }
+    if (count <= 1) return only;
     Camera* best = nullptr;
     for (Camera* c : ShownCameras(engine))
         if (!best || c->depth > best->depth) best = c;

@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Engine.h"
 
@@ -29,16 +30,18 @@ Node* Node::Root() {
     return n;
 }
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_) return false;
-    return true;
+void Node::RefreshActive(bool wholeTree) {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_ && !wholeTree) return;
+    activeInHierarchy_ = now;
+    for (auto& ch : children_) ch->RefreshActive(wholeTree);
 }
 
 void Node::SetActive(bool active) {
     if (active_ == active || IsDestroyed()) return;
     bool parentActive = !parent_ || parent_->ActiveInHierarchy();
     active_ = active;
+    RefreshActive();
     if (parentActive) ActivationChanged(active);
 }
 
@@ -76,6 +79,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     auto self = engine_.DetachNode(this);
     if (parent) {
         parent_ = parent;
+        RefreshActive(true);
         parent->children_.push_back(std::move(self));
     } else {
         engine_.AddRoot(targetScene, std::move(self));
@@ -134,28 +138,56 @@ std::string Node::Path() const {
     return p;
 }
 
-Vec3 Node::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+const Node::WorldPose& Node::World() const {
+    const WorldPose* up = parent_ ? &parent_->World() : nullptr;
+    WorldPose& w = world_;
+    if (w.serial != 0 && w.parent == parent_ && (!up || w.parentSerial == up->serial) &&
+        std::memcmp(&w.localPosition, &localPosition, sizeof(Vec3)) == 0 &&
+        std::memcmp(&w.localRotation, &localRotation, sizeof(Quat)) == 0 &&
+        std::memcmp(&w.localScale, &localScale, sizeof(Vec3)) == 0)
+        return w;
+    w.localPosition = localPosition;
+    w.localRotation = localRotation;
+    w.localScale = localScale;
+    w.parent = parent_;
+    if (up) {
+        w.parentSerial = up->serial;
+        w.position = up->rotation * localPosition.Scale(up->scale) + up->position;
+        w.rotation = up->rotation * localRotation;
+        w.scale = up->scale.Scale(localScale);
+    } else {
+        w.parentSerial = 0;
+        w.position = localPosition;
+        w.rotation = localRotation;
+        w.scale = localScale;
+    }
+    w.serial = ++engine_.poseSerial_;
+    return w;
+}
+
+Vec3 Node::Position() const { return World().position; }
 
 void Node::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quat Node::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
+Quat Node::Rotation() const { return World().rotation; }
 
 void Node::SetRotation(Quat world) {
     localRotation = parent_ ? parent_->Rotation().Inverse() * world : world;
 }
 
-Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale().Scale(localScale) : localScale; }
+Vec3 Node::LossyScale() const { return World().scale; }
 
 Vec3 Node::TransformPoint(Vec3 local) const {
-    Vec3 p = Rotation() * local.Scale(LossyScale()) + Position();
-    return p;
+    const WorldPose& w = World();
+    return w.rotation * local.Scale(w.scale) + w.position;
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
-    Vec3 s = LossyScale();
-    Vec3 d = Rotation().Inverse() * (world - Position());
+    const WorldPose& w = World();
+    Vec3 s = w.scale;
+    Vec3 d = w.rotation.Inverse() * (world - w.position);
     return {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
 }
 

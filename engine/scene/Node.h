@@ -31,7 +31,7 @@ public:
 
     // Activity.
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Hierarchy.
@@ -105,11 +105,32 @@ private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> c);
     void ActivationChanged(bool nowActive);
+    // Recomputes the cached activity of this node and, where it changed (or always, when a tree was just
+    // put together), of its subtree.
+    void RefreshActive(bool wholeTree = false);
+
+    // The world pose, kept with the local pose and parent pose it was made from. The local fields are
+    // public and written directly, so a cached pose is checked against them (bit for bit) on use.
+    struct WorldPose {
+        Vec3 localPosition;
+        Quat localRotation;
+        Vec3 localScale;
+        const Node* parent = nullptr;
+        uint64_t parentSerial = 0;
+        uint64_t serial = 0;  // 0: never made; else unique across the engine, renewed on each remake
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const WorldPose& World() const;
 
     Engine& engine_;
     std::string name_;
     bool active_ = true;
     bool destroying_ = false;
+    // Kept up to date by every change of an active flag or a parent (RefreshActive).
+    bool activeInHierarchy_ = true;
+    mutable WorldPose world_;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;  // for roots; children ask their root
     std::vector<std::unique_ptr<Node>> children_;

@@ -49,26 +49,36 @@ bool IsTutorialStep() {
 
 // The rooms of a kind a student can be sent to: built, with an item to start on, and those needing
 // staff only while their building has hires.
+bool IsCandidateRoom(RoomType type, const Room& room) {
+    if (!Student::IsUsableRoom(room)) return false;
+    if (!Global::IsNeedWorker(type)) return true;
+    const Building* b = room.GetParent();
+    const auto* data = b ? b->Data() : nullptr;
+    return data && !data->workers.empty();
+}
+
 std::vector<Room*> CandidateRooms(RoomType type) {
     std::vector<Room*> rooms;
     GameManager* gm = World();
     if (!gm) return rooms;
-    for (Room* room : gm->GetRoomsByType(type)) {
-        if (!Student::IsUsableRoom(*room)) continue;
-        if (Global::IsNeedWorker(type)) {
-            const Building* b = room->GetParent();
-            const auto* data = b ? b->Data() : nullptr;
-            if (!data || data->workers.empty()) continue;
-        }
-        rooms.push_back(room);
-    }
+    for (Room* room : gm->RoomsOfType(type))
+        if (IsCandidateRoom(type, *room)) rooms.push_back(room);
     return rooms;
+}
+
+// Asked by every idle student every frame: answers without building the list.
+bool HasCandidateRoom(RoomType type) {
+    GameManager* gm = World();
+    if (!gm) return false;
+    for (const Room* room : gm->RoomsOfType(type))
+        if (IsCandidateRoom(type, *room)) return true;
+    return false;
 }
 
 bool HasUsableRoom(RoomType type) {
     GameManager* gm = World();
     if (!gm) return false;
-    const auto rooms = gm->GetRoomsByType(type);
+    const auto& rooms = gm->RoomsOfType(type);
     return std::any_of(rooms.begin(), rooms.end(), [](const Room* r) { return Student::IsUsableRoom(*r); });
 }
 
@@ -255,9 +265,12 @@ void Student::Update() {
     }
     UpdateSpeed();
 
-    const auto domains = _rePriorityList;  // a claim may re-rank
-    for (const REDomain& d : domains)
-        if (TryDomain(d)) break;
+    // A claim may re-rank the list: the choice runs over this frame's order, copied into a buffer that
+    // the student keeps (so the copy does not allocate).
+    _choiceScratch.clear();
+    for (const REDomain& d : _rePriorityList) _choiceScratch.emplace_back(d.RoomType, d.LimitType);
+    for (size_t i = 0; i < _choiceScratch.size(); ++i)
+        if (TryDomain(_choiceScratch[i].first, _choiceScratch[i].second)) break;
 }
 
 void Student::SetNormalSpeed() {
@@ -293,12 +306,11 @@ bool Student::IsRoutineRunning() const {
     return m_CurrentRE && !m_CurrentRE->isCompleted;
 }
 
-bool Student::TryDomain(const REDomain& d) {
-    const RoomType type = d.RoomType;
+bool Student::TryDomain(RoomType type, LimitType limit) {
     const bool stayingHere = CurRoomType() == type && IsRoutineRunning();
     auto record = [this, type](int idx) { return [this, type, idx] { _LimitDic[type] = idx; }; };
     int idx = -1;
-    switch (d.LimitType) {
+    switch (limit) {
         case LimitType::NoLimit:
             return changeRoomTarget(type);
         case LimitType::TimeLineLimit: {
@@ -324,7 +336,13 @@ bool Student::TryDomain(const REDomain& d) {
 }
 
 RoomType Student::CurRoomType() const {
-    return GameConfigManager::instance().GetRoomType(TargetRoomId);
+    // Room kinds are fixed once the tables are read; an unknown room is asked (and reported) again.
+    if (_curRoomTypeKnown && _curRoomTypeOf == TargetRoomId) return _curRoomType;
+    const RoomType t = GameConfigManager::instance().GetRoomType(TargetRoomId);
+    _curRoomTypeKnown = t != RoomType::Default;
+    _curRoomTypeOf = TargetRoomId;
+    _curRoomType = t;
+    return t;
 }
 
 // --- Ranking ---
@@ -378,7 +396,7 @@ void Student::CheckEventPriority() {
 // --- Change of room kind ---
 
 bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
-    if (CandidateRooms(roomType).empty()) return false;
+    if (!HasCandidateRoom(roomType)) return false;
     // Already on such a visit: keep it. A visit of the kind that has ended starts again.
     if (roomType == CurRoomType() && IsRoutineRunning()) return true;
     auto next = [this, roomType, cb = std::move(cb)] { ContinueRoomChange(roomType, cb); };

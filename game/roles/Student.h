@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/Constant.h"
@@ -176,7 +177,7 @@ private:
     void UpdateSpeed();
     void SetNormalSpeed();
     bool IsRoutineRunning() const;
-    bool TryDomain(const REDomain& domain);
+    bool TryDomain(RoomType type, LimitType limit);
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
     void ContinueRoomChange(RoomType roomType, std::function<void()> cb);
     float CheckTime(float t) const;
@@ -185,6 +186,10 @@ private:
 
     std::vector<Buff> _buffs;
     std::vector<REDomain> _rePriorityList;
+    std::vector<std::pair<RoomType, LimitType>> _choiceScratch;
+    mutable bool _curRoomTypeKnown = false;
+    mutable Constant::RoomID _curRoomTypeOf = Constant::RoomID::BedRoom;
+    mutable RoomType _curRoomType = RoomType::Default;
     std::map<RoomType, int> _LimitDic;
     float _deadCutDown = 0;
     bool _isComputeSpeed = false;

@@ -65,6 +65,7 @@ bool TimeManager::BuildTables(Constant::MapID mapID) {
     OpenTimeDic.clear();
     BusinessTimeDic.clear();
     _activities.clear();
+    ++_tablesSerial;
     const auto* activities = GameConfigManager::instance().MapSchedule.Get(mapID);
     if (!activities) {
         Log::Warning("校区没有作息表: {}", static_cast<int>(mapID));
@@ -330,6 +331,22 @@ bool TimeManager::IsBusinessSchedule(Constant::BuildingID buildingID, int roomId
 }
 
 bool TimeManager::IsBusiness(Constant::RoomType roomType, int& idx) const {
+    // Asked by every idle student every frame; the answer holds for the hour.
+    const auto t = static_cast<size_t>(roomType);
+    if (t < _businessAnswers.size()) {
+        BusinessAnswer& a = _businessAnswers[t];
+        if (a.hour != _hour || a.tables != _tablesSerial) {
+            a.open = FindBusiness(roomType, a.idx);
+            a.hour = _hour;
+            a.tables = _tablesSerial;
+        }
+        idx = a.idx;
+        return a.open;
+    }
+    return FindBusiness(roomType, idx);
+}
+
+bool TimeManager::FindBusiness(Constant::RoomType roomType, int& idx) const {
     for (const Activity& activity : _activities) {
         if (!Contains(activity.impactRoomTypes, static_cast<int>(roomType))) continue;
         const auto* windows = BusinessTimeDic.Get(activity.type);

@@ -3,6 +3,7 @@
 // student decay, business check, hourly income, doors), the opening and business hours of the
 // campus's activities, the time away measured from the saved offline moment, and the music of the
 // time of day. Game time only runs while the campus is loaded (Global::IsLoadDone).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -159,4 +160,15 @@ private:
     Constant::MapID _curMapID = Constant::MapID::Default;
     // The loaded campus's activities in table order.
     std::vector<Activity> _activities;
+
+    // IsBusiness by room type, for the hour and the tables it was found for.
+    struct BusinessAnswer {
+        int hour = -1;
+        uint32_t tables = 0;
+        bool open = false;
+        int idx = -1;
+    };
+    bool FindBusiness(Constant::RoomType roomType, int& idx) const;
+    mutable std::array<BusinessAnswer, 16> _businessAnswers{};
+    uint32_t _tablesSerial = 1;
 };

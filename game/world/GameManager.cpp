@@ -186,6 +186,12 @@ std::vector<Room*> GameManager::GetRoomsByRoomId(RoomID id) const {
 std::vector<Room*> GameManager::GetRoomsByType(RoomType type) const {
     return ListOf(_typeRooms, type);
 }
+
+const std::vector<Room*>& GameManager::RoomsOfType(RoomType type) const {
+    static const std::vector<Room*> none;
+    const auto* list = _typeRooms.Get(type);
+    return list ? *list : none;
+}
 std::vector<Item*> GameManager::GetItemsByItemId(ItemID id) const {
     return ListOf(_idItems, id);
 }

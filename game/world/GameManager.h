@@ -54,6 +54,8 @@ public:
     std::vector<Objects::Room*> GetRooms() const;
     std::vector<Objects::Room*> GetRoomsByRoomId(RoomID id) const;
     std::vector<Objects::Room*> GetRoomsByType(RoomType type) const;
+    // The same list without a copy; valid until the next registration.
+    const std::vector<Objects::Room*>& RoomsOfType(RoomType type) const;
     std::vector<Objects::Item*> GetItemsByItemId(ItemID id) const;
     std::vector<Objects::Item*> GetItems() const;
     const std::vector<Objects::Item*>& GetJiangTais() const { return _jiangTais; }

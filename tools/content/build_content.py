@@ -531,6 +531,13 @@ def write_scene(map_key):
             n["children"] = [c for c in n.get("children", []) if c.get("name") != "Points"]
             n["children"].append(node("Points", children=[node(f"Point_{i}", p) for i, p in enumerate(SPAWN_SPOTS)]))
     env, areas = environment(map_key)
+    # the camera may pan over the whole campus floor
+    floor = areas["children"][0]
+    fx, fz = floor["components"][0]["size"]
+    for n in keep:
+        for c in n.get("components", []):
+            if c.get("type") == "CameraCtrl" and "bounds" in c:
+                c["bounds"] = {"center": [0, 0, floor["position"][2]], "size": [fx, 0, fz]}
     paths = node("PathManager", comps=[{"type": "PathManager", "Gate": "PathManager/Gate", "areas": "NavAreas"}],
                  children=[node("Gate", GATE_SPOT)])
     write(path, {"nodes": keep + [paths, env, areas]})

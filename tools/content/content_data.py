@@ -579,8 +579,13 @@ MAPS = [
     ("ChuShi", "厨师校区", "烹饪、体育和阅读的新校区", 3, 200000),
 ]
 
-DORM_A = ["BedRoom", "BedRoom", "WaterRoom", "BedRoom", "LaundryRoom", "BedRoom", "DormitoryAdministratorRoom"]
-DORM_B = ["BedRoom", "BedRoom", "WaterRoom", "BedRoom", "LaundryRoom", "BedRoom"]
+# Eight bedrooms (32 beds) per dormitory. New rooms go after the old ones: saved rooms keep their index.
+DORM_A = ["BedRoom", "BedRoom", "WaterRoom", "BedRoom", "LaundryRoom", "BedRoom", "DormitoryAdministratorRoom",
+          "BedRoom", "BedRoom", "WaterRoom", "BedRoom", "BedRoom"]
+DORM_B = ["BedRoom", "BedRoom", "WaterRoom", "BedRoom", "LaundryRoom", "BedRoom",
+          "BedRoom", "BedRoom", "WaterRoom", "BedRoom", "BedRoom"]
+CANTEEN = ["CanteenRoom"] * 4
+PENGREN = ["MianDianRoom", "QieCaiRoom", "ToiletRoom", "ChaoCaiRoom", "DiaoKeRoom", "ShaoKaoRoom", "TiaoJiuRoom"]
 
 # (building kind, rooms, row of the campus plan); rows run from the gate inwards.
 CAMPUSES = {
@@ -590,9 +595,9 @@ CAMPUSES = {
         ("Shop", ["ShopRoom"], 1),
         ("Delivery", ["DeliveryRoom"], 1),
         ("Clinic", ["ClinicRoom"], 1),
-        ("Canteen", ["CanteenRoom", "CanteenRoom"], 2),
+        ("Canteen", CANTEEN, 2),
         ("Teaching", ["ClassicClassRoom", "ToiletRoom", "ChemistryClassRoom", "ComputerClassRoom",
-                      "MusicClassRoom", "ArtClassRoom"], 2),
+                      "MusicClassRoom", "ArtClassRoom", "ClassicClassRoom", "ToiletRoom"], 2),
         ("Office", ["OfficeRoom"], 2),
         ("Dormitory", DORM_A, 3),
         ("Dormitory", DORM_B, 3),
@@ -603,14 +608,24 @@ CAMPUSES = {
         ("Shop", ["ShopRoom"], 1),
         ("Clinic", ["ClinicRoom"], 1),
         ("Delivery", ["DeliveryRoom"], 1),
-        ("Canteen", ["CanteenRoom", "CanteenRoom"], 2),
-        ("PengRen", ["MianDianRoom", "QieCaiRoom", "ToiletRoom", "ChaoCaiRoom", "DiaoKeRoom", "ShaoKaoRoom",
-                     "TiaoJiuRoom"], 2),
-        ("Office3", ["Office2Room"], 2),
+        ("Canteen", CANTEEN, 2),
+        ("PengRen", PENGREN, 2),
+        ("Office3", ["Office2Room", "Office2Room"], 2),
         ("TiYuGuan", ["TiYuGuanRoom"], 3),
         ("TuShuGuan", ["TuShuGuanRoom"], 3),
         ("Dormitory", DORM_A, 4),
         ("Dormitory", DORM_B, 4),
+        # the school of hundreds: 320 beds in all, with meals, classes and washrooms to match
+        ("Canteen", CANTEEN, 3),
+        ("PengRen", PENGREN, 3),
+        ("Dormitory", DORM_A, 5),
+        ("Dormitory", DORM_B, 5),
+        ("Dormitory", DORM_A, 5),
+        ("Dormitory", DORM_B, 5),
+        ("Dormitory", DORM_A, 6),
+        ("Dormitory", DORM_B, 6),
+        ("Dormitory", DORM_A, 6),
+        ("Dormitory", DORM_B, 6),
     ],
 }
 

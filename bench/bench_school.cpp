@@ -1,0 +1,272 @@
+// A school of hundreds: the second campus with everything built, staff hired and N students in their
+// beds, run headless at the fixed 1/60 s for H game hours. Prints one "name value unit" line per figure.
+//
+//     bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR]
+//
+// With --data-dir the built and filled save is kept there as "campus.db" (before the measured run), so
+// that `campus --data-dir DIR` opens the same school.
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/Settings.h"
+#include "foundation/Game.h"
+#include "foundation/Global.h"
+#include "startup/LoadCtrl.h"
+#include "roles/Spawner.h"
+#include "roles/Student.h"
+#include "state/BuiltCampus.h"
+#include "state/GameDataManager.h"
+#include "support/BuiltCampus.h"
+#include "world/GameManager.h"
+
+// Every allocation of the process is counted, so a frame's share can be read around a step.
+namespace {
+size_t g_allocations = 0;
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    ++g_allocations;
+    const size_t al = static_cast<size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kDt = 1.f / 60.f;
+constexpr double kSecondsPerHour = 30;  // game seconds in a game hour
+
+struct Options {
+    int students = 300;
+    double hours = 24;
+    uint64_t seed = 7;
+    std::string dataDir;
+};
+
+std::unique_ptr<Game> NewGame(const fs::path& db, uint64_t seed) {
+    GameOptions go;
+    go.databasePath = db.string();
+    go.seed = seed;
+    auto game = std::make_unique<Game>(go);
+    game->Engine().GetSettings().SetInt("CurMapID", static_cast<int>(Constant::MapID::ChuShi));
+    game->Engine().GetTime().fixedDeltaTime = kDt;
+    game->Engine().GetTime().timeScale = 1;
+    return game;
+}
+
+bool Load(engine::Engine& e) {
+    e.LoadScene(0, engine::LoadSceneMode::Single);
+    return e.RunUntil(
+        [&] { return Global::IsLoadDone() && Spawner::IsInit() && !e.FindObjectOfType<LoadCtrl>(true); }, kDt,
+        600);
+}
+
+int CountRoles(bool registeredStudentsOnly) {
+    int n = 0;
+    if (GameManager* gm = GameManager::GetInstance())
+        for (auto& [id, list] : gm->RoleDic)
+            for (auto* r : list) {
+                if (r->IsDestroyed()) continue;
+                if (!registeredStudentsOnly) ++n;
+                else if (auto* s = dynamic_cast<Objects::Roles::Student*>(r); s && s->IsRegistered) ++n;
+            }
+    return n;
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        char* end = nullptr;
+        if (a == "--students" && v) o.students = static_cast<int>(std::strtol(v, &end, 10));
+        else if (a == "--hours" && v) o.hours = std::strtod(v, &end);
+        else if (a == "--seed" && v) o.seed = std::strtoull(v, &end, 10);
+        else if (a == "--data-dir" && v) {
+            o.dataDir = v;
+            end = const_cast<char*>(v) + std::strlen(v);
+        }
+        else {
+            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR]\n");
+            return false;
+        }
+        if (!end || *end || o.students < 0 || o.hours <= 0) {
+            std::fprintf(stderr, "bench_school: bad value for %s: %s\n", a.c_str(), v);
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// A fingerprint of the run's end state (money, every role's place and target), to tell whether a change
+// kept the same seeded run.
+uint64_t StateDigest() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    const float money = Ondo::Data::GameDataManager::instance().GetMoney();
+    mix(&money, sizeof money);
+    if (GameManager* gm = GameManager::GetInstance())
+        for (auto& [id, list] : gm->RoleDic)
+            for (auto* r : list) {
+                if (r->IsDestroyed()) continue;
+                const engine::Vec3 p = r->GetNode()->Position();
+                mix(&p, sizeof p);
+                mix(&r->TargetUid, sizeof r->TargetUid);
+            }
+    return h;
+}
+
+// Processor time of this thread: on a shared machine it tells the cost of a frame better than the wall.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void Line(const char* name, double value, const char* unit) { std::printf("%s %.6g %s\n", name, value, unit); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseArgs(argc, argv, opt)) return 3;
+    engine::Log::SetConsoleEnabled(false);
+    const fs::path dir = fs::temp_directory_path() / ("campus-bench-school-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path db = dir / "save.db";
+
+    int beds = 0;
+    {
+        auto game = NewGame(db, opt.seed);
+        Ondo::Data::BuildWholeCampus();
+        if (!Load(game->Engine())) {
+            std::fprintf(stderr, "bench_school: the built campus did not load\n");
+            return 1;
+        }
+        beds = BuiltCampus::FillBeds(opt.students);
+    }
+    if (beds < opt.students)
+        std::fprintf(stderr, "bench_school: only %d beds for %d students\n", beds, opt.students);
+    if (!opt.dataDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(opt.dataDir, ec);
+        fs::copy_file(db, fs::path(opt.dataDir) / "campus.db", fs::copy_options::overwrite_existing, ec);
+        if (ec) std::fprintf(stderr, "bench_school: cannot keep the save in %s: %s\n", opt.dataDir.c_str(),
+                             ec.message().c_str());
+    }
+
+    auto game = NewGame(db, opt.seed);
+    auto& e = game->Engine();
+    const auto loadStart = Clock::now();
+    if (!Load(e)) {
+        std::fprintf(stderr, "bench_school: the filled campus did not load\n");
+        return 1;
+    }
+    const double loadWall = std::chrono::duration<double>(Clock::now() - loadStart).count();
+    const int studentsAtStart = CountRoles(true);
+
+    // The first game hour warms up (students leave their beds, pools fill); it is not counted.
+    const size_t warmFrames = static_cast<size_t>(kSecondsPerHour / kDt);
+    const size_t total = static_cast<size_t>(opt.hours * kSecondsPerHour / kDt);
+    std::vector<double> frames;
+    std::vector<size_t> allocs;
+    frames.reserve(total);
+    allocs.reserve(total);
+    double wall = 0;
+    const double cpuStart = ThreadSeconds();
+    for (size_t i = 0; i < total; ++i) {
+        const size_t a0 = g_allocations;
+        const auto t0 = Clock::now();
+        e.Step(kDt);
+        const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
+        const size_t a1 = g_allocations;
+        wall += dt;
+        if (i < warmFrames && total > 2 * warmFrames) continue;
+        frames.push_back(dt);
+        allocs.push_back(a1 - a0);
+    }
+    const double cpu = ThreadSeconds() - cpuStart;
+    const int studentsAtEnd = CountRoles(true);
+    const int rolesAtEnd = CountRoles(false);
+    const uint64_t digest = StateDigest();
+
+    double sum = 0;
+    for (double f : frames) sum += f;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    auto pct = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
+    size_t allocSum = 0, allocFrames = 0;
+    for (size_t a : allocs) {
+        allocSum += a;
+        allocFrames += a != 0;
+    }
+    std::vector<size_t> allocSorted = allocs;
+    std::sort(allocSorted.begin(), allocSorted.end());
+    size_t over4 = 0;
+    for (double f : frames) over4 += f > 0.004;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+
+    const double meanFrame = sum / frames.size();
+    Line("students_asked", opt.students, "students");
+    Line("beds", beds, "beds");
+    Line("students_start", studentsAtStart, "students");
+    Line("students_end", studentsAtEnd, "students");
+    Line("roles_end", rolesAtEnd, "roles");
+    Line("game_hours", opt.hours, "h");
+    Line("load", loadWall * 1e3, "ms");
+    Line("speed", total * static_cast<double>(kDt) / wall, "x_real_time");
+    Line("speed_cpu", total * static_cast<double>(kDt) / cpu, "x_real_time");
+    Line("frame_mean", meanFrame * 1e3, "ms");
+    Line("frame_median", pct(0.5) * 1e3, "ms");
+    Line("frame_p99", pct(0.99) * 1e3, "ms");
+    Line("frame_max", sorted.back() * 1e3, "ms");
+    Line("frames_over_4ms", static_cast<double>(over4), "frames");
+    Line("us_per_student", studentsAtStart > 0 ? meanFrame * 1e6 / studentsAtStart : 0, "us");
+    Line("allocs_per_frame", static_cast<double>(allocSum) / allocs.size(), "allocs");
+    Line("allocs_per_frame_median", static_cast<double>(allocSorted[allocSorted.size() / 2]), "allocs");
+    Line("frames_with_allocs", 100.0 * allocFrames / allocs.size(), "%");
+    Line("peak_rss", ru.ru_maxrss / 1024.0, "MiB");
+    std::printf("state_digest %016llx hex\n", static_cast<unsigned long long>(digest));
+
+    game.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
