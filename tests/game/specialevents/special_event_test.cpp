@@ -14,6 +14,7 @@
 #include "specialevents/SpecialEventManager.h"
 #include "ui/PopUpManager.h"
 #include "ui/UIConst.h"
+#include "presentation/EffectManager.h"
 #include "world/Building.h"
 
 namespace {
@@ -183,6 +184,8 @@ TEST_F(SpecialEvents, OutcomesApplyOnceAndLossesStopAtZero) {
         {"good diamonds", true, true, false, "3|10|x", 1000, 0, 10},
         {"good diamonds doubled", true, true, true, "3|10|x", 1000, 0, 20},
     };
+    // Without effect templates a reward lands at once, so the money moved is the outcome's alone.
+    EffectManager::GetInstance()->_ParticleDic.clear();
     for (const auto& c : cases) {
         data.CostMoney(data.GetMoney());
         data.AddMoney(c.startMoney);

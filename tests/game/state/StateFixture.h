@@ -75,7 +75,7 @@ inline const std::map<std::string, std::string>& Tables() {
         {"tipsConfig", "[]"},
         {"eventConfig", R"([{"roomId": 6, "events": []}])"},
         {"studentActivities", R"([{"roomType": 6, "priority": 0, "targetProperties": []}])"},
-        {"cardConfig", R"([{"id": 3, "type": 0, "name": "card", "chipFactor": 1}])"},
+        {"cardConfig", R"([{"id": 3, "type": 0, "name": "card", "chipFactor": 1, "attributeType": "3", "targetData": "0"}])"},
         {"cardBoxConfig", "[]"},
         {"sevenLoginConfig", "[]"},
         {"goodSpecialConfig", "[]"},

@@ -68,6 +68,7 @@ TEST_F(Tasks, ANewGameOpensTheFirstThreeAndAClaimOpensTheNext) {
     const float money = game.Data().GetMoney();
     EXPECT_TRUE(Actions::ClaimTask(1).Ok());
     EXPECT_EQ(OpenIds(), (std::vector<int>{1, 3, 4}));
+    for (int i = 0; i < 120; ++i) game.Engine().Step(scenario::kDt);  // the reward lands with its effect
     EXPECT_FLOAT_EQ(game.Data().GetMoney(), money + 100);
     EXPECT_FALSE(Actions::ClaimTask(1).Ok()) << "slot 1 now holds an unfinished mission";
     EXPECT_EQ(game.Data().GetMapData().taskCompletedIds, std::vector<int>{2});
@@ -116,6 +117,7 @@ TEST_F(Tasks, ClaimsRecountAndPayOnceAndOtherAwardsCannotBeClaimed) {
     EXPECT_FALSE(Actions::CanClaimTask(2).Ok()) << "not complete";
     EXPECT_TRUE(Actions::ClaimTask(0).Ok());
     EXPECT_FALSE(Actions::ClaimTask(2).Ok()) << "no third open mission is left";
+    for (int i = 0; i < 120; ++i) game.Engine().Step(scenario::kDt);  // the reward lands with its effect
     EXPECT_EQ(game.Data().GetDiamond(), diamonds + 20);
 
     // A stored value that says "done" is recounted before paying.

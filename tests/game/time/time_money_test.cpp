@@ -83,6 +83,7 @@ TEST_F(TimeMoney, AbsenceIsCappedAtAnHourAndPaidOnce) {
         const float money = game.Data().GetMoney();
         Offline()->OnClose();
         Offline()->OnClose();  // a second click finds nothing due
+        Step(120);             // the money lands with its effect
         EXPECT_NEAR(game.Data().GetMoney() - money, income, 0.01f) << c.name;
         // The collection is the new offline moment: reopening pays nothing more.
         EXPECT_EQ(OfflineIncome::Compute().paidSeconds, 0) << c.name;
@@ -128,8 +129,9 @@ TEST_F(TimeMoney, DoubleIncomeViewsCapAndDiamonds) {
     int views = 0;
     while (timer->AddTime().Ok()) ++views;
     EXPECT_EQ(views, 9);
-    EXPECT_EQ(data.GetDiamond(), diamonds + 3 * 50);
     EXPECT_EQ(data.GetDoubleIncomeTime(), 7200);
+    Step(120);  // the diamonds land with their effect
+    EXPECT_EQ(data.GetDiamond(), diamonds + 3 * 50);
 
     // A new server day resets the count.
     TimeUtil::ServerTime() = LocalDateTime{2025, 6, 2, 10, 0, 0, 0};
