@@ -173,12 +173,8 @@ int RunHeadless(const RunnerOptions& options) {
     std::optional<AutoPlay::AutoPlayer> player;
     if (options.autoplay)
         player.emplace(AutoPlay::Policy::Greedy, options.ads == "never" ? AutoPlay::Ads::Never : AutoPlay::Ads::Watch);
-    int looks = 0, samples = 0;
     auto autoplay = [&] {
-        if (!player) return;
-        const double minutes = (engine.GetTime().time - start) / kSecondsPerHour * 60;
-        if (minutes >= looks) player->Look(minutes), ++looks;
-        if (minutes >= samples * 60.0) player->Sample(minutes / 60), ++samples;
+        if (player) player->Advance((engine.GetTime().time - start) / kSecondsPerHour);
     };
     runDue();
     autoplay();

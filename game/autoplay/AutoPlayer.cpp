@@ -61,6 +61,11 @@ void AutoPlayer::OpenBoxes() {
     }
 }
 
+void AutoPlayer::Advance(double hours) {
+    if (hours * 60 >= looks_) Look(hours * 60), ++looks_;
+    if (hours >= samples_) Sample(hours), ++samples_;
+}
+
 void AutoPlayer::Look(double minute) {
     OpenBoxes();
     for (int n = 0; n < kMaxPerLook; ++n) {

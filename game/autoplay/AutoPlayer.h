@@ -17,6 +17,10 @@ class AutoPlayer {
 public:
     AutoPlayer(Policy policy, Ads ads);
 
+    // Called after every frame with the game hours since the run started: one look each game minute,
+    // one sample each game hour.
+    void Advance(double hours);
+
     // One look at the game, `minute` game minutes after the run started: open the boxes due, then buy
     // what the policy picks, as long as it finds something.
     void Look(double minute);
@@ -37,6 +41,8 @@ private:
     bool affordableToday_ = false;
     bool boughtToday_ = false;
     int day_ = 1;
+    int looks_ = 0;
+    int samples_ = 0;
 };
 
 }  // namespace AutoPlay
