@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdManager.h"
 #include "autoplay/Candidates.h"
 #include "cards/BoxActions.h"
 #include "cards/CardSystem.h"
@@ -19,6 +20,12 @@ using Ondo::Data::GameDataManager;
 namespace {
 // A run buys at most this many things in one look, so a look always ends.
 constexpr int kMaxPerLook = 50;
+// The advert button is live: an advert is loaded and none is on the screen or awaiting its answer.
+bool AdvertOffered() {
+    auto* ads = Managers::AdManager::GetInstance();
+    return ads && ads->IsRewardLoaded() && !ads->_isShowAdIng && !ads->_isWaitAd && !ads->_isWillAward;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(Policy policy, Ads ads) : policy_(policy), ads_(ads) {
@@ -48,15 +55,11 @@ void AutoPlayer::OpenBoxes() {
         const Actions::Check advert = Actions::CheckOpenBox(row.id, BoxPay::Advert);
         if (advert.Ok()) {
             if (Actions::OpenBox(row.id, BoxPay::Advert).Ok()) ++log_.boxesOpened;
-        } else if (advert.refusal == Refusal::NotReady && !advertPending_ &&
+        } else if (advert.refusal == Refusal::NotReady && AdvertOffered() &&
                    Actions::CheckCountBoxAdvert(row.id).Ok()) {
-            // One advert at a time, as on the screen; the answer comes a moment later.
-            advertPending_ = true;
-            if (Actions::WatchBoxAdvert(row.id, [this] {
-                    advertPending_ = false;
-                    ++log_.advertsWatched;
-                }).Ok() == false)
-                advertPending_ = false;
+            // One advert at a time, as on the screen; the answer comes a moment later, or never when
+            // the advert fails.
+            if (Actions::WatchBoxAdvert(row.id, [this] { ++log_.advertsWatched; }).Ok()) return;
         }
     }
 }

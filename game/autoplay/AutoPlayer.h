@@ -37,7 +37,6 @@ private:
     Ads ads_;
     BalanceLog log_;
     std::map<std::string, Actions::Refusal> lastAnswer_;
-    bool advertPending_ = false;
     bool affordableToday_ = false;
     bool boughtToday_ = false;
     int day_ = 1;
