@@ -77,7 +77,9 @@ void AutoPlayer::Look(double minute) {
             Tally(c.key, c.check);
             if (c.check.Ok()) affordableToday_ = true;
         }
-        const int pick = policy_ == Policy::Greedy ? ChooseGreedy(candidates) : -1;
+        const int pick = policy_ == Policy::Greedy
+                             ? ChooseGreedy(candidates, GameDataManager::instance().GetMoney(), Economy::GetSumEarn())
+                             : -1;
         if (pick < 0) break;
         const auto& c = candidates[pick];
         const Actions::Check done = c.run();

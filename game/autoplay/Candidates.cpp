@@ -154,13 +154,17 @@ std::vector<Candidate> ListPurchases() {
     return out;
 }
 
-int ChooseGreedy(const std::vector<Candidate>& candidates) {
-    int best = -1;
+int ChooseGreedy(const std::vector<Candidate>& candidates, float money, float incomePerHour) {
+    int best = -1, wanted = -1;
     for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
         const auto& c = candidates[i];
-        if (!c.check.Ok() || c.gain <= 0) continue;
-        if (best < 0 || c.Ratio() > candidates[best].Ratio()) best = i;
+        if (c.gain <= 0) continue;
+        const bool ok = c.check.Ok();
+        if (!ok && c.check.refusal != Actions::Refusal::TooLittleMoney) continue;
+        if (ok && (best < 0 || c.Ratio() > candidates[best].Ratio())) best = i;
+        if (wanted < 0 || c.Ratio() > candidates[wanted].Ratio()) wanted = i;
     }
+    if (wanted >= 0 && wanted != best && candidates[wanted].check.price - money <= incomePerHour) return -1;
     return best;
 }
 

@@ -27,8 +27,10 @@ struct Candidate {
 // The purchases of the current campus in save order (buildings, their rooms, items, then staff).
 std::vector<Candidate> ListPurchases();
 
-// The allowed candidate with the best income per money (the first of equals); -1 when none is allowed
-// or none adds income (a hire whose wages exceed what it serves).
-int ChooseGreedy(const std::vector<Candidate>& candidates);
+// The purchase with the best income per money among those refused only for want of money or allowed
+// (a hire whose wages exceed what it serves adds nothing and is never picked). When the best is short
+// of money but within an hour's income, the player saves for it (answers -1); otherwise it takes the
+// best allowed one (-1 when none is).
+int ChooseGreedy(const std::vector<Candidate>& candidates, float money = 0, float incomePerHour = 0);
 
 }  // namespace AutoPlay

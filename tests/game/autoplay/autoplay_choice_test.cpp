@@ -25,6 +25,7 @@ TEST(AutoPlayChoice, PicksTheBestIncomePerMoneyAmongTheAllowed) {
         const char* name;
         std::vector<Candidate> options;
         int expected;
+        float money = 0, income = 0;
     };
     const std::vector<Case> cases = {
         {"best ratio, not the cheapest nor the biggest gain",
@@ -43,8 +44,17 @@ TEST(AutoPlayChoice, PicksTheBestIncomePerMoneyAmongTheAllowed) {
          1},
         {"equals: the first in save order", {Option("a", Check::Allow(10), 1, 10), Option("b", Check::Allow(10), 1, 10)}, 0},
         {"empty list", {}, -1},
+        {"saves for a better purchase an hour's income away",
+         {Option("bedroom", Check::Refuse(Refusal::TooLittleMoney, 1250), 160, 1600), Option("lamp", Check::Allow(40), 1, 40)},
+         -1, 1000, 300},
+        {"takes what it can when the better one is further away",
+         {Option("bedroom", Check::Refuse(Refusal::TooLittleMoney, 1250), 160, 1600), Option("lamp", Check::Allow(40), 1, 40)},
+         1, 100, 300},
+        {"saving is only for what money alone holds back",
+         {Option("next room", Check::Refuse(Refusal::NotNext, 100), 160, 100), Option("lamp", Check::Allow(40), 1, 40)},
+         1, 90, 300},
     };
-    for (const auto& c : cases) EXPECT_EQ(ChooseGreedy(c.options), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ChooseGreedy(c.options, c.money, c.income), c.expected) << c.name;
 }
 
 TEST(BalanceReport, JsonCarriesTheFiguresAndThePageDrawsItsPlots) {
