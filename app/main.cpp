@@ -103,6 +103,12 @@ int main(int argc, char** argv) {
     app.add_option("--actions", actionsFile,
                    "Run the player actions of this JSON file at their game hours (headless); one line per entry")
         ->check(NonEmpty("a file name"));
+    std::string autoplay, report;
+    app.add_option("--autoplay", autoplay, "Let an automatic player play through the player actions (headless)")
+        ->check(CLI::IsMember({"greedy"}));
+    app.add_option("--ads", opts.ads, "Adverts for the automatic player: watch or never")
+        ->check(CLI::IsMember({"watch", "never"}));
+    app.add_option("--report", report, "With --autoplay: write the balance report (.html page, else JSON)");
     std::string screenshot;
     int benchFrames = 0;
     app.add_option("--screenshot", screenshot, "Run --hours game hours fast, draw one frame to this PNG, exit")
@@ -148,6 +154,20 @@ int main(int argc, char** argv) {
     opts.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     opts.assetsRoot = assets.empty() ? Game::FindAssets(argv[0]) : std::filesystem::path(assets);
     if (!dump.empty()) opts.dumpState = dump;
+    if (!autoplay.empty()) opts.autoplay = autoplay;
+    if (!report.empty()) {
+        if (autoplay.empty()) {
+            std::cerr << "campus: --report describes an automatic run; add --autoplay\n";
+            return kExitUsage;
+        }
+        opts.report = report;
+    }
+    if (!autoplay.empty() && !headless) {
+#ifdef CAMPUS_DESKTOP
+        std::cerr << "campus: --autoplay runs headless; add --headless\n";
+        return kExitUsage;
+#endif
+    }
     if (!actionsFile.empty()) {
 #ifdef CAMPUS_DESKTOP
         if (!headless) {

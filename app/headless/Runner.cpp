@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "QuitSignal.h"
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/BalanceReport.h"
 #include "cards/CardSystem.h"
 #include "config/ContentValidator.h"
 #include "config/GameConfigManager.h"
@@ -222,13 +224,21 @@ int RunHeadless(const RunnerOptions& options) {
                                      Actions::RunEntry(a));
         }
     };
+    std::optional<AutoPlay::AutoPlayer> player;
+    if (options.autoplay)
+        player.emplace(AutoPlay::Policy::Greedy, options.ads == "never" ? AutoPlay::Ads::Never : AutoPlay::Ads::Watch);
+    auto autoplay = [&] {
+        if (player) player->Advance((engine.GetTime().time - start) / kSecondsPerHour);
+    };
     runDue();
+    autoplay();
     int day = 1;
     uint64_t frames = 0;
     while (engine.GetTime().time < end && !QuitRequested()) {
         engine.Step(kFixedDt);
         trial.AfterStep(++frames);
         runDue();
+        autoplay();
         tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());
         if (engine.GetTime().time - start >= day * kSecondsPerDay) {
             std::cout << DayLine(day) << "\n";
@@ -254,6 +264,27 @@ int RunHeadless(const RunnerOptions& options) {
         startMoney, data.GetMoney(), tally.lowestMoney, data.GetDiamond(), c.registered, c.beds, c.applicants,
         tally.registrations, tally.graduations, tally.dropOuts, c.staffOnDuty, c.staff);
     trial.AtEnd();
+    if (player) {
+        const auto& log = player->Log();
+        std::cout << fmt::format("autoplay: {} purchases, first at game minute {}, {} dead-end days, {} check/do "
+                                 "disagreements, {} boxes opened\n",
+                                 log.purchases.size(),
+                                 log.FirstPurchaseMinute() ? fmt::format("{:.1f}", *log.FirstPurchaseMinute()) : "-",
+                                 log.deadEndDays.size(), log.disagreements.size(), log.boxesOpened);
+        for (const auto& d : log.disagreements) std::cout << "autoplay: refused after its check allowed: " << d << "\n";
+    }
+    if (options.report) {
+        if (!player) {
+            std::cerr << "campus: --report needs --autoplay\n";
+            return 3;
+        }
+        if (!AutoPlay::WriteReport(player->Log(), *options.report,
+                                   fmt::format("Campus balance: {} seed {}, adverts {}", *options.autoplay,
+                                               options.seed, options.ads))) {
+            std::cerr << "campus: cannot write " << options.report->string() << "\n";
+            return 1;
+        }
+    }
     if (options.dumpState) {
         std::ofstream out(*options.dumpState);
         if (!out) {

@@ -21,6 +21,11 @@ struct RunnerOptions {
     std::vector<Actions::FileEntry> actions;
     PlatformOptions platform;
     TrialOptions trial;
+    // An automatic player ("greedy"), looking once a game minute; adverts "watch" or "never".
+    std::optional<std::string> autoplay;
+    std::string ads = "watch";
+    // The balance report of the automatic run: a page for .html, JSON otherwise.
+    std::optional<std::filesystem::path> report;
 };
 
 // Returns the process exit code. Content errors propagate as engine::ContentError.

@@ -167,4 +167,15 @@ expect 1 "headless run whose saves fail" "$campus" --headless --hours 2 --data-d
 grep -q "the last save failed" "$work/err" || { echo "FAIL: a failed last save is not reported"; fail=1; }
 [ "$(grep -c "存档写入失败" "$work/err")" -ge 2 ] || { echo "FAIL: each failed save should be logged"; fail=1; }
 
+# The automatic player and its report.
+expect 3 "--report without --autoplay" "$campus" --headless --data-dir "$work/data5" --report "$work/r.json"
+expect 3 "an unknown policy" "$campus" --headless --autoplay lazy
+expect 0 "headless --autoplay with a page" "$campus" --headless --data-dir "$work/data6" --autoplay greedy \
+    --hours 6 --report "$work/report.html"
+grep -q "^autoplay: [1-9][0-9]* purchases" "$work/out" || { echo "FAIL: --autoplay bought nothing"; fail=1; }
+grep -q "<polyline" "$work/report.html" || { echo "FAIL: the report page has no plot"; fail=1; }
+expect 0 "headless --autoplay with JSON" "$campus" --headless --data-dir "$work/data7" --autoplay greedy \
+    --ads never --hours 2 --report "$work/report.json"
+grep -q '"first_purchase_minute"' "$work/report.json" || { echo "FAIL: the JSON report lacks its figures"; fail=1; }
+
 exit $fail
