@@ -30,7 +30,6 @@
 #include "foundation/Global.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
-#include "roles/RoleCensus.h"
 #include "startup/Quit.h"
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
@@ -39,77 +38,25 @@
 
 namespace {
 
-constexpr float kBarHeight = 34;
+// Height of the top bar in layout units (the HUD template's "Bar"); the campus is centred below it.
+constexpr float kBarHeight = 60;
 constexpr float kFontSize = 16;
 // Movement (pixels) after which a press is a drag, not a tap.
 constexpr float kDragThreshold = 6;
 constexpr float kWheelZoomStep = 1.12f;
 constexpr double kFrameSeconds = 1.0 / 60;
 
-// Texts of the top bar; their characters go into the font atlas with the tables' texts.
-constexpr const char* kTextClock = "时间";
-constexpr const char* kTextMoney = "金钱";
-constexpr const char* kTextDiamond = "钻石";
-constexpr const char* kTextStudents = "学生/床位";
+// Texts of the window's own layer; their characters go into the font atlas with the tables' texts.
 constexpr const char* kTextQuitAsk = "保存并退出游戏？";
 constexpr const char* kTextQuit = "退出";
 constexpr const char* kTextStay = "继续游戏";
 
 using Clock = std::chrono::steady_clock;
 
-struct TopBarFigures {
-    int hour = -1, minute = 0;
-    double money = 0;
-    int diamond = 0;
-    int students = 0, beds = 0;
-};
-
-TopBarFigures ReadFigures() {
-    TopBarFigures f;
-    if (auto* tm = TimeManager::GetInstance()) {
-        f.hour = tm->GetCurrentHour();
-        f.minute = tm->GetCurrentMinute();
-    }
-    auto& data = Ondo::Data::GameDataManager::instance();
-    f.money = data.GetMoney();
-    f.diamond = data.GetDiamond();
-    const auto census = RoleCensus::Take();
-    f.students = census.registered;
-    f.beds = census.beds;
-    return f;
-}
-
-void DrawTopBar(const TopBarFigures& f, float width) {
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({width, kBarHeight});
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(28, 38, 64, 255));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::Begin("##topbar", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing);
-    char clock[16];
-    if (f.hour < 0)
-        std::snprintf(clock, sizeof clock, "--:--");
-    else
-        std::snprintf(clock, sizeof clock, "%02d:%02d", f.hour, f.minute);
-    ImGui::Text("%s %s", kTextClock, clock);
-    ImGui::SameLine(0, 32);
-    ImGui::Text("%s %.0f", kTextMoney, f.money);
-    ImGui::SameLine(0, 32);
-    ImGui::Text("%s %d", kTextDiamond, f.diamond);
-    ImGui::SameLine(0, 32);
-    ImGui::Text("%s %d/%d", kTextStudents, f.students, f.beds);
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
-}
-
-// The window's own layer over everything: the top bar, and the whole window while the quit question
-// is up. Decided by where the pointer is, not by ImGui's capture flag, which is only updated at the
-// next frame and so is stale for a click that follows a move (or another click) within one frame.
-bool OverWindowLayer(engine::Vec2 p, bool modal) {
-    return modal || p.y < kBarHeight;
+// The window's own layer over everything: the whole window while the quit question is up. (The top
+// bar is a widget: the widgets' hit test, made at the press, takes the pointer over it.)
+bool OverWindowLayer(engine::Vec2, bool modal) {
+    return modal;
 }
 
 // SDL mouse events into the game's gesture model (click = tap, drag = pan, wheel = pinch). Taps pick in
@@ -272,7 +219,8 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImVec2 size = ImGui::GetIO().DisplaySize;
-    view.View().screenCenter = {size.x / 2, kBarHeight + (size.y - kBarHeight) / 2};
+    const float bar = kBarHeight * widgets.Scale();
+    view.View().screenCenter = {size.x / 2, bar + (size.y - bar) / 2};
     UseCamera(view, engine, size);
     SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
     SDL_RenderClear(w.renderer);
@@ -284,7 +232,6 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
                                  view.View().PixelsPerUnit(), {0, 0}, size};
     desktop::DrawEffects(engine, ImGui::GetForegroundDrawList(), fx);
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
-    DrawTopBar(ReadFigures(), size.x);
     desktop::DrawAdvertOverlay(engine, size);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
@@ -386,8 +333,7 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, "交互区域",
-         "0123456789:/-"});
+        {kTextQuitAsk, kTextQuit, kTextStay, "交互区域", "0123456789:/-+.%"});
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
     ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);
@@ -398,10 +344,11 @@ int RunDesktop(const DesktopOptions& options) {
 
     bool quitAsked = false;  // Escape's question is up
     desktop::CampusView view(engine);
-    desktop::WidgetView widgets(engine);
+    desktop::WidgetView widgets(engine, w.renderer);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
-    view.FitCampus({0, kBarHeight}, {static_cast<float>(ww), static_cast<float>(wh)});
+    const float scale = std::min(ww, wh) / desktop::WidgetView::kReferenceSide;
+    view.FitCampus({0, kBarHeight * scale}, {static_cast<float>(ww), static_cast<float>(wh)});
     if (options.crowd > 0) view.AddCrowd(options.crowd, options.seed);
     if (options.zoom > 0)
         if (auto* ctrl = CameraCtrl::GetInstance(); ctrl && ctrl->Pinch()) ctrl->Pinch()->SetZoom(options.zoom);

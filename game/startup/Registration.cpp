@@ -17,6 +17,9 @@
 #include "startup/ChangeScene.h"
 #include "startup/GameLoadorCtrl.h"
 #include "startup/LoadCtrl.h"
+#include "ui/UIMainUICtrl.h"
+#include "ui/UITopUICtrl.h"
+#include "ui/ZhaoMuYuanGong.h"
 #include "net/NetworkManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraCtrl.h"
@@ -73,5 +76,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Objects::Item>();
     registry.Register<Objects::ItemPoint>();
     registry.Register<Objects::TapObject>();
+    registry.Register<UITopUICtrl>();
+    registry.Register<UIMainUICtrl>();
+    registry.Register<ZhaoMuYuanGong>();
+    registry.Register<ZhaoMuItem>();
     Paths::RegisterPathComponents(registry);
 }

@@ -36,10 +36,15 @@ protected:
 TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     LogCapture log;
     Manager();
+    // Every preloaded name without a template is warned about once, in order.
     std::vector<std::string> expected;
-    for (const auto& name : PopUpManager::PreloadNames())
-        if (name != UIConst::Popup_ChangeScene && name != UIConst::Popup_Toast && name != UIConst::Popup_AD)
+    size_t templates = 0;
+    for (const auto& name : PopUpManager::PreloadNames()) {
+        if (Engine().GetResources().Exists("ui/" + name))
+            ++templates;
+        else
             expected.push_back("UI template \"" + name + "\" not found");
+    }
     ASSERT_EQ(PopUpManager::PreloadNames().size(), 19u);
     EXPECT_EQ(PopUpManager::PreloadNames().front(), "NewBuilding");
     EXPECT_EQ(PopUpManager::PreloadNames().back(), "Toast");
@@ -51,7 +56,7 @@ TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     }
     EXPECT_EQ(frames, 19) << "one name per frame, IsInit after the last";
     EXPECT_EQ(Warnings(log), expected);
-    EXPECT_EQ(Manager()._popups.size(), 3u);
+    EXPECT_EQ(Manager()._popups.size(), templates);
     EXPECT_TRUE(Manager()._popups.count("ChangeScene"));
     EXPECT_TRUE(Manager()._popups.count("AD"));
 }
@@ -79,13 +84,15 @@ TEST_F(PopUpTest, GETPopUIBuildsOnceWithoutCloneAndMissingNamesYieldNothing) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->GetNode()->Name(), "Toast");
     EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_Toast), toast);
-    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), 3u);
+    const size_t built = UIRoot::Of(Engine()).PopupCanvas()->ChildCount();
+    EXPECT_EQ(built, Manager()._popups.size()) << "one object per popup";
 
     LogCapture log;
-    EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_GuanLi), nullptr);
-    EventManager::Get().OnShowGuanLiUI.BroadCastEvent(1);
+    EXPECT_EQ(Manager().GETPopUI("NoSuchPopup"), nullptr);
+    EventManager::Get().OnPopUI.BroadCastEvent("NoSuchPopup");
     EXPECT_EQ(Warnings(log).size(), 2u) << "one warning per request, nothing else";
-    EXPECT_FALSE(Manager()._popups.count(UIConst::Popup_GuanLi));
+    EXPECT_FALSE(Manager()._popups.count("NoSuchPopup"));
+    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), built);
 }
 
 TEST_F(PopUpTest, ShowUIQueuesAsThePopupSaysAndPutsItInFront) {
