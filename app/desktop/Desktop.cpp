@@ -27,6 +27,7 @@
 #include "desktop/WidgetView.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "foundation/EventManager.h"
 #include "foundation/Global.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
@@ -35,6 +36,7 @@
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
 #include "time/TimeManager.h"
+#include "ui/UIConst.h"
 
 namespace {
 
@@ -334,6 +336,7 @@ int RunDesktop(const DesktopOptions& options) {
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
         {kTextQuitAsk, kTextQuit, kTextStay, "交互区域", "0123456789:/-+.%"});
+    for (const auto& t : UIConst::FixedTexts()) texts.push_back(t);
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
     ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);
@@ -341,6 +344,10 @@ int RunDesktop(const DesktopOptions& options) {
 
     if (!session.Load()) return 1;
     if (options.hours > 0) session.RunHours(options.hours);
+    if (!options.popup.empty()) {
+        EventManager::Get().OnPopUI.BroadCastEvent(options.popup);
+        session.RunSeconds(1);  // the show animation
+    }
 
     bool quitAsked = false;  // Escape's question is up
     desktop::CampusView view(engine);
