@@ -18,6 +18,8 @@
 #include "startup/GameLoadorCtrl.h"
 #include "startup/LoadCtrl.h"
 #include "ui/UIMainUICtrl.h"
+#include "ui/Setting.h"
+#include "ui/Toast.h"
 #include "ui/UITopUICtrl.h"
 #include "ui/ZhaoMuYuanGong.h"
 #include "net/NetworkManager.h"
@@ -80,5 +82,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIMainUICtrl>();
     registry.Register<ZhaoMuYuanGong>();
     registry.Register<ZhaoMuItem>();
+    registry.Register<Setting>();
+    registry.Register<Toast>();
     Paths::RegisterPathComponents(registry);
 }
