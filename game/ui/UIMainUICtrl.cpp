@@ -1,5 +1,6 @@
 #include "ui/UIMainUICtrl.h"
 
+#include "ads/NativeBridgeManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "foundation/EventManager.h"
@@ -91,8 +92,8 @@ void UIMainUICtrl::Awake() {
 
     if (adsBtnContent)
         for (size_t i = 0; i < adsBtnContent->ChildCount(); ++i) adsBtnContent->GetChild(i)->SetActive(false);
-    // The debug panel is for debug hosts only; the desktop host is not one.
-    if (DebugBtn) DebugBtn->SetActive(false);
+    // The debug panel is for debug hosts only.
+    if (DebugBtn) DebugBtn->SetActive(NativeBridgeManager::IsDebug());
     if (NightToDayImg) NightToDayImg->SetActive(false);
     SetActive(kTaskRedPoint, false);
     OnCardRedPointShow("");
