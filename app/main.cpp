@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
                    "(kept as setting AnalyticsBaseUrl)");
     app.add_option("--analytics-ca", opts.platform.caFile, "Certificate authorities to trust for the analytics server");
     AddTrialOptions(app, opts.trial);
+    std::string popup, window;
+    app.add_option("--popup", popup, "Open this popup (\"Setting\", \"ZhaoMuYuanGong\", ...) once loaded (window only)");
+    app.add_option("--window", window, "Window size as WxH (default 1280x720)");
     app.set_version_flag("--version", CAMPUS_VERSION);
 
     try {
@@ -229,6 +232,18 @@ int main(int argc, char** argv) {
             d.zoom = zoom;
             d.campus = campus;
             d.platform = opts.platform;
+            d.popup = popup;
+            if (!window.empty()) {
+                int w = 0, h = 0;
+                char x = 0;
+                std::istringstream in(window);
+                if (!(in >> w >> x >> h) || x != 'x' || w < 200 || h < 200 || w > 8192 || h > 8192 || !in.eof()) {
+                    std::cerr << "campus: --window wants WxH, for example 720x1280\n";
+                    return kExitUsage;
+                }
+                d.width = w;
+                d.height = h;
+            }
             return RunDesktop(d);
         }
 #endif

@@ -28,31 +28,29 @@
 #include "desktop/WidgetView.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "foundation/EventManager.h"
 #include "foundation/Global.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
-#include "roles/RoleCensus.h"
 #include "startup/Quit.h"
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
 #include "ui/MainNotices.h"
 #include "time/TimeManager.h"
+#include "ui/UIConst.h"
 
 namespace {
 
-constexpr float kBarHeight = 34;
+// Height of the top bar in layout units (the HUD template's "Bar"); the campus is centred below it.
+constexpr float kBarHeight = 60;
 constexpr float kFontSize = 16;
 // Movement (pixels) after which a press is a drag, not a tap.
 constexpr float kDragThreshold = 6;
 constexpr float kWheelZoomStep = 1.12f;
 constexpr double kFrameSeconds = 1.0 / 60;
 
-// Texts of the top bar; their characters go into the font atlas with the tables' texts.
-constexpr const char* kTextClock = "时间";
-constexpr const char* kTextMoney = "金钱";
-constexpr const char* kTextDiamond = "钻石";
-constexpr const char* kTextStudents = "学生/床位";
+// Texts of the window's own layer; their characters go into the font atlas with the tables' texts.
 constexpr const char* kTextQuitAsk = "保存并退出游戏？";
 constexpr const char* kTextQuit = "退出";
 constexpr const char* kTextStay = "继续游戏";
@@ -66,35 +64,21 @@ constexpr const char* kRunTimeTexts =
 
 using Clock = std::chrono::steady_clock;
 
-struct TopBarFigures {
-    int hour = -1, minute = 0;
-    double money = 0;
-    int diamond = 0;
-    int students = 0, beds = 0;
-};
-
-TopBarFigures ReadFigures() {
-    TopBarFigures f;
-    if (auto* tm = TimeManager::GetInstance()) {
-        f.hour = tm->GetCurrentHour();
-        f.minute = tm->GetCurrentMinute();
-    }
-    auto& data = Ondo::Data::GameDataManager::instance();
-    f.money = data.GetMoney();
-    f.diamond = data.GetDiamond();
-    const auto census = RoleCensus::Take();
-    f.students = census.registered;
-    f.beds = census.beds;
-    return f;
-}
-
 // The news badges, buff notices and the buttons of missions, campuses and double income.
-void DrawNotices() {
+// Kept so that the pointer over them stays with them (the widgets' hit test does not know ImGui).
+ImVec2 gNoticesMin{0, 0}, gNoticesMax{0, 0};
+
+void DrawNotices(float top) {
+    gNoticesMin = gNoticesMax = {0, 0};
     if (!MainNotices::HasInstance()) return;
+    ImGui::SetNextWindowPos({8, top + 8});
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    ImGui::Begin("##notices", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
     MainNotices* notices = MainNotices::GetInstance();
     const auto list = notices->Notices();  // a click changes the list
     for (const auto& n : list) {
-        ImGui::SameLine(0, 24);
         const std::string text = MainNotices::NoticeText(n);
         const bool news = n.name == LeftUIName::GoodNews || n.name == LeftUIName::BadNews;
         if (!news) {
@@ -106,7 +90,6 @@ void DrawNotices() {
         if (ImGui::Button(text.c_str())) notices->OnNewsClick(n.name);
         ImGui::PopStyleColor();
     }
-    ImGui::SameLine(0, 32);
     const std::string task = notices->TaskRedPoint() ? std::string(kTextTask) + " ●" : std::string(kTextTask);
     if (ImGui::Button((task + "##task").c_str())) notices->ShowTask();
     ImGui::SameLine();
@@ -115,40 +98,16 @@ void DrawNotices() {
     std::string dbl = kTextDouble;
     if (!notices->DoubleIncomeTime().empty()) dbl += " " + Global::GetExcludeRichString(notices->DoubleIncomeTime());
     if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
-}
-
-void DrawTopBar(const TopBarFigures& f, float width) {
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({width, kBarHeight});
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(28, 38, 64, 255));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::Begin("##topbar", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing);
-    char clock[16];
-    if (f.hour < 0)
-        std::snprintf(clock, sizeof clock, "--:--");
-    else
-        std::snprintf(clock, sizeof clock, "%02d:%02d", f.hour, f.minute);
-    ImGui::Text("%s %s", kTextClock, clock);
-    ImGui::SameLine(0, 32);
-    ImGui::Text("%s %.0f", kTextMoney, f.money);
-    ImGui::SameLine(0, 32);
-    ImGui::Text("%s %d", kTextDiamond, f.diamond);
-    ImGui::SameLine(0, 32);
-    ImGui::Text("%s %d/%d", kTextStudents, f.students, f.beds);
-    DrawNotices();
+    gNoticesMin = ImGui::GetWindowPos();
+    gNoticesMax = {gNoticesMin.x + ImGui::GetWindowSize().x, gNoticesMin.y + ImGui::GetWindowSize().y};
     ImGui::End();
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
 }
 
-// The window's own layer over everything: the top bar, and the whole window while the quit question
-// is up. Decided by where the pointer is, not by ImGui's capture flag, which is only updated at the
-// next frame and so is stale for a click that follows a move (or another click) within one frame.
+
+// The window's own layer over everything: the notices, and the whole window while the quit question is up. (The top
+// bar is a widget: the widgets' hit test, made at the press, takes the pointer over it.)
 bool OverWindowLayer(engine::Vec2 p, bool modal) {
-    return modal || p.y < kBarHeight;
+    return modal || (p.x >= gNoticesMin.x && p.x < gNoticesMax.x && p.y >= gNoticesMin.y && p.y < gNoticesMax.y);
 }
 
 // SDL mouse events into the game's gesture model (click = tap, drag = pan, wheel = pinch). Taps pick in
@@ -172,10 +131,6 @@ public:
         TouchInput().uiHit = nullptr;
     }
 
-    // The top bar is the only ImGui window. Its own answer (WantCaptureMouse) lags after a click on it
-    // when the platform cannot report the global mouse position (a window under Xvfb), so the bar's
-    // strip decides.
-    static bool OverBar(engine::Vec2 p) { return p.y < kBarHeight && ImGui::GetIO().WantCaptureMouse; }
 
     void Handle(const SDL_Event& ev) {
         auto& gestures = TouchInput();
@@ -316,7 +271,8 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImVec2 size = ImGui::GetIO().DisplaySize;
-    view.View().screenCenter = {size.x / 2, kBarHeight + (size.y - kBarHeight) / 2};
+    const float bar = kBarHeight * widgets.Scale();
+    view.View().screenCenter = {size.x / 2, bar + (size.y - bar) / 2};
     UseCamera(view, engine, size);
     SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
     SDL_RenderClear(w.renderer);
@@ -328,9 +284,9 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
                                  view.View().PixelsPerUnit(), {0, 0}, size};
     desktop::DrawEffects(engine, ImGui::GetForegroundDrawList(), fx);
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
-    DrawTopBar(ReadFigures(), size.x);
+    DrawNotices(bar);
     desktop::DrawAdvertOverlay(engine, size);
-    toast.Draw(size, kBarHeight);
+    toast.Draw(size, bar);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -441,8 +397,9 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextClock, kTextMoney, kTextDiamond, kTextStudents, kTextQuitAsk, kTextQuit, kTextStay, kTextTask, kTextMap,
-         kTextDouble, kRunTimeTexts, desktop::SaveToast::kText, "交互区域", "0123456789:/-"});
+        {kTextQuitAsk, kTextQuit, kTextStay, kTextTask, kTextMap, kTextDouble, kRunTimeTexts,
+         desktop::SaveToast::kText, "交互区域", "0123456789:/-+.%"});
+    for (const auto& t : UIConst::FixedTexts()) texts.push_back(t);
     // The widget templates' texts as well.
     for (auto& t : desktop::GameTexts(options.assetsRoot / "ui", {})) texts.push_back(std::move(t));
     ImVector<ImWchar> ranges = desktop::GlyphRangesFor(texts);
@@ -450,14 +407,19 @@ int RunDesktop(const DesktopOptions& options) {
 
     if (!session.Load()) return 1;
     if (options.hours > 0) session.RunHours(options.hours);
+    if (!options.popup.empty()) {
+        EventManager::Get().OnPopUI.BroadCastEvent(options.popup);
+        session.RunSeconds(1);  // the show animation
+    }
 
     bool quitAsked = false;  // Escape's question is up
     desktop::CampusView view(engine);
-    desktop::WidgetView widgets(engine);
+    desktop::WidgetView widgets(engine, w.renderer);
     desktop::SaveToast toast;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
-    view.FitCampus({0, kBarHeight}, {static_cast<float>(ww), static_cast<float>(wh)});
+    const float scale = std::min(ww, wh) / desktop::WidgetView::kReferenceSide;
+    view.FitCampus({0, kBarHeight * scale}, {static_cast<float>(ww), static_cast<float>(wh)});
     if (options.crowd > 0) view.AddCrowd(options.crowd, options.seed);
     if (options.zoom > 0)
         if (auto* ctrl = CameraCtrl::GetInstance(); ctrl && ctrl->Pinch()) ctrl->Pinch()->SetZoom(options.zoom);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 struct DesktopOptions {
     std::filesystem::path assetsRoot;
@@ -26,6 +27,8 @@ struct DesktopOptions {
     // With builtCampus: the campus to build and show (0: the stored one).
     int campus = 0;
     PlatformOptions platform;
+    // A popup opened once the game is loaded (empty: none).
+    std::string popup;
 };
 
 // Returns the process exit code: 1 when no window can be opened. Content errors propagate as

@@ -58,6 +58,11 @@ void Session::RunHours(double hours) {
     while (engine.GetTime().time < end) engine.Step(kFixedDt);
 }
 
+void Session::RunSeconds(double seconds) {
+    auto& engine = game_->Engine();
+    for (int i = 0, n = static_cast<int>(seconds / kFixedDt); i < n; ++i) engine.Step(kFixedDt);
+}
+
 void Session::Advance(double wallSeconds) {
     pending_ += wallSeconds;
     int steps = 0;

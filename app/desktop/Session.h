@@ -19,6 +19,7 @@ public:
     bool Load();
     // Runs game hours at the fixed step, as fast as the machine allows.
     void RunHours(double hours);
+    void RunSeconds(double seconds);
     // Advances by wall-clock seconds in fixed steps (at most a few per frame, so a stall does not snowball).
     void Advance(double wallSeconds);
 

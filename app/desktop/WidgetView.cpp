@@ -1,9 +1,13 @@
 #include "desktop/WidgetView.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "desktop/ArtCache.h"
+#include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 
@@ -66,7 +70,7 @@ void ApplyPanel(const ui::Panel& panel, const ui::Rect& r, const ui::Rect& scree
 }
 
 // The combined look of the panels on and above a node, up to its canvas.
-Look LookOf(const ui::UIRoot& root, engine::Node* node) {
+Look LookOf(const ui::UIRoot& root, engine::Node* node, float base) {
     Look look;
     std::vector<engine::Node*> lists;
     for (engine::Node* n = node; n; n = n->Parent()) {
@@ -82,8 +86,11 @@ Look LookOf(const ui::UIRoot& root, engine::Node* node) {
         if (n != node && n->GetComponent<ui::ScrollList>()) lists.push_back(n);
         if (n->GetComponent<ui::Canvas>()) break;
     }
+    // Layout units to window pixels, outermost of all.
+    look.scale *= base;
+    look.shift = {look.shift.x * base, look.shift.y * base};
     for (engine::Node* list : lists) {
-        Look outer = LookOf(root, list);
+        Look outer = LookOf(root, list, base);
         ui::Rect r = root.RectOf(list);
         ImVec2 a = outer.Map(r.x, r.y), b = outer.Map(r.x + r.width, r.y + r.height);
         if (outer.clipped) {
@@ -150,28 +157,57 @@ void DrawLabel(ImDrawList* list, const ui::Label& label, const ui::Rect& r, cons
     }
 }
 
-// A button that cannot be pressed is drawn grey, so that a player sees it before trying.
-bool Dimmed(engine::Node* node) {
-    auto* button = node->GetComponent<ui::Button>();
-    return button && !button->interactable;
-}
-
-ui::Color Greyed(ui::Color c) {
-    const auto grey = static_cast<uint8_t>((c.r * 30 + c.g * 59 + c.b * 11) / 200 + 40);
-    return {grey, grey, grey, c.a};
+// A sprite stretched over [a, b], or drawn nine-slice when the image says so.
+void DrawSprite(ImDrawList* list, ArtCache& art, const ui::Image& image, ImVec2 a, ImVec2 b, ImU32 col, float scale) {
+    const int w = std::max(1, static_cast<int>(std::lround(b.x - a.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.y - a.y)));
+    if (image.sliceCorner <= 0 || image.sliceSource.x <= 2 * image.sliceCorner ||
+        image.sliceSource.y <= 2 * image.sliceCorner) {
+        if (SDL_Texture* t = art.Picture(image.sprite, w, h)) list->AddImage(t, a, b, {0, 0}, {1, 1}, col);
+        return;
+    }
+    // The picture is rasterised at the size that gives corners of the scaled corner size; its corners
+    // are copied as they are, its edges and middle stretch.
+    const float corner = std::clamp(std::round(image.sliceCorner * scale), 1.f, std::floor(std::min(w, h) / 2.f));
+    const float k = corner / image.sliceCorner;
+    const int tw = std::max(static_cast<int>(2 * corner) + 1, static_cast<int>(std::lround(image.sliceSource.x * k)));
+    const int th = std::max(static_cast<int>(2 * corner) + 1, static_cast<int>(std::lround(image.sliceSource.y * k)));
+    SDL_Texture* t = art.Picture(image.sprite, tw, th);
+    if (!t) return;
+    const float u[4] = {0, corner / tw, 1 - corner / tw, 1}, v[4] = {0, corner / th, 1 - corner / th, 1};
+    const float x[4] = {a.x, a.x + corner, b.x - corner, b.x}, y[4] = {a.y, a.y + corner, b.y - corner, b.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (x[i + 1] > x[i] && y[j + 1] > y[j])
+                list->AddImage(t, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {u[i], v[j]}, {u[i + 1], v[j + 1]}, col);
 }
 
 }  // namespace
 
+WidgetView::WidgetView(engine::Engine& engine, SDL_Renderer* renderer)
+    : engine_(engine), renderer_(renderer) {
+    if (renderer_) art_ = std::make_unique<ArtCache>(renderer_, engine_.GetResources(), 24u << 20);
+}
+
+WidgetView::~WidgetView() = default;
+
 void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
     auto& root = ui::UIRoot::Of(engine_);
-    root.SetScreenSize({screenSize.x, screenSize.y});
+    float shorter = std::min(screenSize.x, screenSize.y);
+    scale_ = shorter > 0 ? shorter / kReferenceSide : 1;
+    root.SetScreenSize({screenSize.x / scale_, screenSize.y / scale_});
     root.ForEachInDrawOrder([&](engine::Node* node) {
         auto* image = node->GetComponent<ui::Image>();
         auto* bar = node->GetComponent<ui::ProgressBar>();
         auto* label = node->GetComponent<ui::Label>();
         if (!image && !bar && !label) return;
-        Look look = LookOf(root, node);
+        Look look = LookOf(root, node, scale_);
+        // A button that cannot be pressed now is drawn faded, with everything on it.
+        for (engine::Node* n = node; n && !n->GetComponent<ui::Canvas>(); n = n->Parent())
+            if (auto* b = n->GetComponent<ui::Button>(); b && !b->interactable) {
+                look.alpha *= 0.45f;
+                break;
+            }
         if (look.alpha <= 0 || look.scale <= 0) return;
         ui::Rect r = root.RectOf(node);
         if (look.clipped) list->PushClipRect(look.clipMin, look.clipMax, true);
@@ -183,28 +219,34 @@ void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
             ui::Color fill = image && image->enabled() ? image->color : ui::Color{90, 200, 90, 255};
             if (f > 0) list->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, ToImColor(fill, look.alpha));
         } else if (image && image->enabled()) {
-            list->AddRectFilled(a, b, ToImColor(Dimmed(node) ? Greyed(image->color) : image->color, look.alpha));
+            if (!image->sprite.empty() && art_)
+                DrawSprite(list, *art_, *image, a, b, ToImColor(image->color, look.alpha), look.scale);
+            else
+                list->AddRectFilled(a, b, ToImColor(image->color, look.alpha));
         }
-        if (label && label->enabled()) {
-            // The caption of a disabled button fades with it.
-            Look faded = look;
-            if (Dimmed(node) || (node->Parent() && Dimmed(node->Parent()))) faded.alpha *= 0.55f;
-            DrawLabel(list, *label, r, faded);
-        }
+        if (label && label->enabled()) DrawLabel(list, *label, r, look);
         if (look.clipped) list->PopClipRect();
     });
 }
 
-bool WidgetView::Hit(ImVec2 p) const { return ui::UIRoot::Of(engine_).HitTest({p.x, p.y}) != nullptr; }
+bool WidgetView::Hit(ImVec2 p) const {
+    p = ToLayout(p);
+    return ui::UIRoot::Of(engine_).HitTest({p.x, p.y}) != nullptr;
+}
 
-bool WidgetView::PointerDown(ImVec2 p) { return ui::UIRoot::Of(engine_).PointerDown({p.x, p.y}); }
+bool WidgetView::PointerDown(ImVec2 p) {
+    p = ToLayout(p);
+    return ui::UIRoot::Of(engine_).PointerDown({p.x, p.y});
+}
 
 bool WidgetView::PointerUp(ImVec2 p, bool dragged) {
+    p = ToLayout(p);
     return ui::UIRoot::Of(engine_).PointerUp({p.x, p.y}, dragged);
 }
 
 bool WidgetView::Wheel(ImVec2 p, float notches) {
     constexpr float kNotchPixels = 60;
+    p = ToLayout(p);
     for (engine::Node* n = ui::UIRoot::Of(engine_).HitTest({p.x, p.y}); n; n = n->Parent()) {
         if (auto* list = n->GetComponent<ui::ScrollList>()) {
             list->ScrollBy(-notches * kNotchPixels);

@@ -224,6 +224,12 @@ void Image::Deserialize(const nlohmann::json& fields) {
     color = ReadColor(fields, color);
     raycastTarget = fields.value("raycast", raycastTarget);
     nativeSize = fields.value("nativeSize", nativeSize);
+    if (auto it = fields.find("slice"); it != fields.end() && it->is_object()) {
+        const auto& size = it->value("size", nlohmann::json::array());
+        if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
+            sliceSource = {size[0].get<float>(), size[1].get<float>()};
+        sliceCorner = it->value("corner", sliceCorner);
+    }
 }
 
 // ---- progress bar

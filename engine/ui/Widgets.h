@@ -95,6 +95,11 @@ public:
     bool raycastTarget = true;
     // The desktop sizes the rect from the sprite when set.
     bool nativeSize = false;
+    // A frame drawn nine-slice: the sprite is drawn for sliceSource units with corners of sliceCorner
+    // units; the corners keep their shape and the rest stretches. 0: the sprite stretches whole.
+    //   JSON: "slice": {"size": [96, 48], "corner": 16}
+    Vec2 sliceSource{0, 0};
+    float sliceCorner = 0;
     void SetNativeSize() { nativeSize = true; }
     void Deserialize(const nlohmann::json& fields) override;
 };

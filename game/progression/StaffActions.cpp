@@ -93,6 +93,27 @@ Check Dismiss(RoleID role, int bIdx) {
     return c;
 }
 
+int HireTarget(RoleID role) {
+    const RoleConfig* row = GameConfigManager::instance().RoleConfig.Get(role);
+    if (!row) return -1;
+    auto list = Data::WorkManager::BuildingsOfFirstKind(row->targetBuildIds);
+    int firstBuilt = -1;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        if (CheckHire(role, i).Ok()) return i;
+        if (firstBuilt < 0 && list[i]->isBuilt == 1) firstBuilt = i;
+    }
+    return firstBuilt >= 0 ? firstBuilt : (list.empty() ? -1 : 0);
+}
+
+int DismissTarget(RoleID role) {
+    const RoleConfig* row = GameConfigManager::instance().RoleConfig.Get(role);
+    if (!row) return -1;
+    auto list = Data::WorkManager::BuildingsOfFirstKind(row->targetBuildIds);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
+        if (StaffHired(*list[i], row->id) > 0) return i;
+    return list.empty() ? -1 : 0;
+}
+
 }  // namespace Actions
 
 namespace Actions {

@@ -21,4 +21,10 @@ Check Hire(Constant::RoleID role, int bIdx);
 Check CheckDismiss(Constant::RoleID role, int bIdx);
 Check Dismiss(Constant::RoleID role, int bIdx);
 
+// The staff list hires and dismisses without naming a building: a hire goes to the first of the role's
+// buildings where it may happen now (else the first built one, whose refusal the button shows), a
+// dismissal to the first with staff of that kind. -1 when the campus has none of its buildings.
+int HireTarget(Constant::RoleID role);
+int DismissTarget(Constant::RoleID role);
+
 }  // namespace Actions

@@ -22,6 +22,11 @@
 #include "startup/ChangeScene.h"
 #include "startup/GameLoadorCtrl.h"
 #include "startup/LoadCtrl.h"
+#include "ui/UIMainUICtrl.h"
+#include "ui/Setting.h"
+#include "ui/Toast.h"
+#include "ui/UITopUICtrl.h"
+#include "ui/ZhaoMuYuanGong.h"
 #include "net/NetworkManager.h"
 #include "presentation/AudioManager.h"
 #include "progression/Map.h"
@@ -100,5 +105,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Map>();
     registry.Register<OfflineProfit>();
     registry.Register<DoubleIncome>();
+    registry.Register<UITopUICtrl>();
+    registry.Register<UIMainUICtrl>();
+    registry.Register<ZhaoMuYuanGong>();
+    registry.Register<ZhaoMuItem>();
+    registry.Register<Setting>();
+    registry.Register<Toast>();
     Paths::RegisterPathComponents(registry);
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The names of the screens and popups; a popup's name is the name of its template under assets/ui.
+#include <string>
+#include <vector>
+
 #include "ui/ObjUIParameter.h"  // UIConst::ObjectUIType
 
 namespace UIConst {
@@ -26,4 +29,13 @@ inline constexpr const char* Popup_Toast = "Toast";
 inline constexpr const char* Popup_Dialog = "Dialog";
 inline constexpr const char* Popup_SevenLogin = "SevenLogin";
 inline constexpr const char* Popup_DebugPanel = "DebugPanel";
+}  // namespace UIConst
+
+namespace UIConst {
+// Texts the screens write from code (the templates' and tables' own texts are found in their files):
+// the desktop's font must hold their glyphs.
+inline const std::vector<std::string>& FixedTexts() {
+    static const std::vector<std::string> texts{"建造", "后 开启", "聘请", " 免费", "/H", "<color=#F62E2E>", "0123456789:+-./%"};
+    return texts;
+}
 }  // namespace UIConst

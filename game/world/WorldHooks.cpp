@@ -14,9 +14,28 @@
 #include "time/DoubleIncomeTimer.h"
 #include "time/TimeManager.h"
 #include "ui/MainNotices.h"
+#include "engine/Engine.h"
+#include "foundation/Game.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
 #include "ui/PopUpManager.h"
+#include "ui/UIConst.h"
 
 namespace WorldHooks {
+
+namespace {
+// The top bar and the main HUD, on a canvas of their own below the popups; made once, they outlive the
+// campus scenes like the popups do.
+void CreateHUDViews() {
+    auto& root = engine::ui::UIRoot::Of(Game::Current().Engine());
+    if (root.GetNode()->Find("HUD")) return;
+    auto& engine = root.GetEngine();
+    engine::Node* hud = engine.CreateNode("HUD", root.GetNode());
+    hud->AddComponent<engine::ui::Canvas>()->sortOrder = 10;
+    root.InstantiateTemplate(UIConst::UIMain, hud);
+    root.InstantiateTemplate(UIConst::UIMoney, hud);
+}
+}  // namespace
 
 void SetTargetFrameRate(int) {}
 void SetCanvasCamera(engine::Node*, engine::Node*, engine::Node*) {}
@@ -27,6 +46,7 @@ void EnsureUIManagers() {
     AdsManager::GetInstance();
     Managers::DoubleIncomeTimer::GetInstance();
     MainNotices::GetInstance();
+    CreateHUDViews();
 }
 
 void PostGame(bool isFirstSend, bool isSendSave) {

@@ -36,6 +36,7 @@ protected:
 TEST_F(PopUpTest, PreloadsOnePopupPerFrameInOrderThenIsInit) {
     LogCapture log;
     Manager();
+    // Every preloaded name without a template is warned about once, in order.
     std::vector<std::string> expected;
     size_t templates = 0;
     for (const auto& name : PopUpManager::PreloadNames()) {
@@ -83,13 +84,15 @@ TEST_F(PopUpTest, GETPopUIBuildsOnceWithoutCloneAndMissingNamesYieldNothing) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->GetNode()->Name(), "Toast");
     EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_Toast), toast);
-    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), Manager()._popups.size()) << "one each";
+    const size_t built = UIRoot::Of(Engine()).PopupCanvas()->ChildCount();
+    EXPECT_EQ(built, Manager()._popups.size()) << "one object per popup";
 
     LogCapture log;
-    EXPECT_EQ(Manager().GETPopUI(UIConst::Popup_GuanLi), nullptr);
-    EventManager::Get().OnShowGuanLiUI.BroadCastEvent(1);
+    EXPECT_EQ(Manager().GETPopUI("NoSuchPopup"), nullptr);
+    EventManager::Get().OnPopUI.BroadCastEvent("NoSuchPopup");
     EXPECT_EQ(Warnings(log).size(), 2u) << "one warning per request, nothing else";
-    EXPECT_FALSE(Manager()._popups.count(UIConst::Popup_GuanLi));
+    EXPECT_FALSE(Manager()._popups.count("NoSuchPopup"));
+    EXPECT_EQ(UIRoot::Of(Engine()).PopupCanvas()->ChildCount(), built);
 }
 
 TEST_F(PopUpTest, ShowUIQueuesAsThePopupSaysAndPutsItInFront) {

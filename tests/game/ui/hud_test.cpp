@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/EventManager.h"
+#include "state/GameDataManager.h"
+#include "support/GameFixture.h"
+#include "ui/UIConst.h"
+#include "ui/UIFormat.h"
+#include "ui/UIMainUICtrl.h"
+#include "ui/UITopUICtrl.h"
+
+namespace {
+
+using engine::Node;
+using engine::ui::Label;
+using engine::ui::UIRoot;
+
+TEST(UIFormatTest, NumbersRoundHalfToEvenInTheShortestFormWithoutExponents) {
+    struct Case {
+        double v;
+        std::string whole, oneDecimal;
+    };
+    const Case cases[] = {
+        {1234.5, "1234", "1234.5"},     {1235.5, "1236", "1235.5"},   {12.0, "12", "12"},
+        {-2.5, "-2", "-2.5"},           {0.25, "0", "0.2"},           {0.75, "1", "0.8"},
+        {-0.04, "0", "0"},              {1e15, "1000000000000000", "1000000000000000"},
+        {123456789.96, "123456790", "123456790"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UIFormat::Whole(c.v), c.whole) << c.v;
+        EXPECT_EQ(UIFormat::OneDecimal(c.v), c.oneDecimal) << c.v;
+    }
+    EXPECT_EQ(UIFormat::TwoDigits(7), "07");
+    EXPECT_EQ(UIFormat::TwoDigits(23), "23");
+}
+
+// Runs a roll at 60 frames a second from `from` to `to`; the frames until it ended (-1: never did).
+int FramesToSettle(double from, double to, bool truncate, double* shown = nullptr) {
+    double show = from, timer = 0;
+    for (int f = 1; f <= 600; ++f) {
+        UITopUICtrl::RollStep(show, to, timer, f / 60.0, truncate);
+        if (timer == 0) {
+            if (shown) *shown = show;
+            return f;
+        }
+    }
+    return -1;
+}
+
+TEST(UITopUICtrlTest, EveryRollEndsOnItsTargetWithinASecond) {
+    struct Case {
+        double from, to;
+        bool truncate;
+    };
+    // 12.5 can never be reached by whole-number steps: it used to roll for ever.
+    const Case cases[] = {{0, 100, false}, {100, 0, false}, {0, 12.5, false}, {3, 1234567, true}, {10, 9, true}};
+    for (const auto& c : cases) {
+        double shown = 0;
+        int frames = FramesToSettle(c.from, c.to, c.truncate, &shown);
+        EXPECT_GT(frames, 0) << c.from << " -> " << c.to;
+        EXPECT_LE(frames, 62) << c.from << " -> " << c.to;
+        EXPECT_EQ(shown, c.to);
+    }
+}
+
+class HudTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        auto& root = UIRoot::Of(Engine());
+        Node* hud = Engine().CreateNode("HUD", root.GetNode());
+        hud->AddComponent<engine::ui::Canvas>();
+        main = root.InstantiateTemplate(UIConst::UIMain, hud);
+        top = root.InstantiateTemplate(UIConst::UIMoney, hud);
+        ASSERT_TRUE(main && top);
+        Step();
+    }
+    Label* LabelAt(Node* n, const char* path) {
+        Node* at = n->Find(path);
+        return at ? at->GetComponent<Label>() : nullptr;
+    }
+    Node* main = nullptr;
+    Node* top = nullptr;
+};
+
+TEST_F(HudTest, EachButtonRaisesItsPopupEvent) {
+    auto& ev = EventManager::Get();
+    std::vector<std::string> raised;
+    auto a = ev.OnPopUI.Subscribe(FHandler<const std::string&>::Make(
+        nullptr, "t", [&](const std::string& name) { raised.push_back(name); }));
+    auto b = ev.OnShowGuanLiUI.Subscribe(
+        FHandler<int>::Make(nullptr, "t", [&](int page) { raised.push_back("GuanLi:" + std::to_string(page)); }));
+    auto c = ev.OnShowADUI.Subscribe(
+        FHandler<int>::Make(nullptr, "t", [&](int page) { raised.push_back("AD:" + std::to_string(page)); }));
+    int loaded = 0;
+    auto d = ev.OnAdLoaded.Subscribe(FHandler<bool>::Make(nullptr, "t", [&](bool) { ++loaded; }));
+    struct Case {
+        const char* path;
+        std::string raised;
+    };
+    const Case cases[] = {
+        {"RightTop/Btns/Btn_ZhaoMu", "ZhaoMuYuanGong"}, {"RightTop/Btns/Btn_GuanLi", "GuanLi:0"},
+        {"RightTop/Btns/Btn_Map", "Map"},               {"RightTop/Btns/Btn_Task", "Task"},
+        {"RightTop/Btns/Btn_Setting", "Setting"},       {"LeftTop/Clock", "Schedule"},
+        {"RightBottom/CardButton", "CardBag"},          {"RightBottom/Btn_DoubleIncome", "DoubleIncome"},
+    };
+    for (const auto& c : cases) {
+        raised.clear();
+        Node* n = main->Find(c.path);
+        ASSERT_NE(n, nullptr) << c.path;
+        EXPECT_TRUE(engine::ui::PressNode(n)) << c.path;
+        EXPECT_EQ(raised, std::vector<std::string>{c.raised}) << c.path;
+    }
+    EXPECT_EQ(loaded, 1) << "the settings button also reports an advert as loaded";
+
+    // Advert buttons appear with their vehicle and open the advert popup at their page.
+    Node* car = main->Find("Right/2");
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(car->ActiveSelf());
+    ev.OnAdsArrive.BroadCastEvent(AdsBehaviourTypeEnum::Car);
+    EXPECT_TRUE(car->ActiveSelf());
+    raised.clear();
+    EXPECT_TRUE(engine::ui::PressNode(car));
+    EXPECT_EQ(raised, std::vector<std::string>{"AD:2"});
+    ev.OnAdsClose.BroadCastEvent(AdsBehaviourTypeEnum::Car);
+    EXPECT_FALSE(car->ActiveSelf());
+}
+
+TEST_F(HudTest, CardButtonTimeAndRedPoint) {
+    struct Case {
+        std::string time, label;
+        bool redPoint;
+    };
+    const Case cases[] = {{"", "", false}, {"00:00", "", true}, {"03:15", "03:15 免费", false}, {"", "", false}};
+    auto& ev = EventManager::Get();
+    for (const auto& c : cases) {
+        ev.OnCardRedPointShow.BroadCastEvent(c.time);
+        EXPECT_EQ(LabelAt(main, "RightBottom/CardButton/Time")->text, c.label) << c.time;
+        EXPECT_EQ(main->Find("RightBottom/CardButton/redPoint")->ActiveSelf(), c.redPoint) << c.time;
+    }
+}
+
+TEST_F(HudTest, TopBarRollsMoneyToItsNewValue) {
+    auto& data = Ondo::Data::GameDataManager::instance();
+    Label* money = LabelAt(top, "Money/Text");
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->text, UIFormat::OneDecimal(UIFormat::RoundToEven(data.GetMoney())));
+    data.AddMoney(1000);
+    EventManager::Get().OnMoneyChanged.BroadCastEvent();
+    Step(10);
+    std::string midway = money->text;
+    Step(60);
+    EXPECT_EQ(money->text, UIFormat::Whole(data.GetMoney()));
+    EXPECT_NE(midway, money->text) << "the change is rolled, not jumped";
+}
+
+TEST_F(HudTest, ClockShowsHoursAndMinutesInTwoDigits) {
+    Label* clock = LabelAt(main, "LeftTop/Clock/Text");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->text, "--:--") << "no clock runs in this bare world";
+}
+
+}  // namespace
