@@ -71,7 +71,7 @@ ImVec2 gNoticesMin{0, 0}, gNoticesMax{0, 0};
 void DrawNotices(float top) {
     gNoticesMin = gNoticesMax = {0, 0};
     if (!MainNotices::HasInstance()) return;
-    ImGui::SetNextWindowPos({8, top + 8});
+    ImGui::SetNextWindowPos({175, top + 8});  // beside the left column of the HUD
     ImGui::SetNextWindowBgAlpha(0.75f);
     ImGui::Begin("##notices", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
