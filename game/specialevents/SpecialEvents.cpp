@@ -57,14 +57,14 @@ bool OnScreen(const engine::Camera* camera, engine::Vec3 world) {
 
 SpecialAwardDomain SpecialBase::parseConfig(const std::string& awardStr) {
     SpecialAwardDomain award;
-    const auto spec = Ondo::Data::ParseAward(awardStr);
-    if (!spec) {
+    const auto parsed = Ondo::Data::ParseAward(awardStr);
+    if (!parsed) {
         Log::Error("特殊事件奖励格式错误: {}", awardStr);
         return award;
     }
-    award.type = static_cast<AwardType>(spec->type);
-    award.value = spec->value;
-    award.des = spec->des;
+    award.type = static_cast<AwardType>(parsed->type);
+    award.value = parsed->value;
+    award.des = parsed->des;
     if (award.type == AwardType::Money && TimeManager::HasInstance())
         award.value *= TimeManager::GetInstance()->GetSumEarn();
     return award;
@@ -76,8 +76,8 @@ std::vector<std::string> SpecialBase::SuccessCandidates(const std::vector<AwardT
     const bool propertyRunning = std::any_of(buffTypes.begin(), buffTypes.end(), IsPropertyBuff);
     std::vector<std::string> open;
     for (const auto& text : list) {
-        const auto spec = Ondo::Data::ParseAward(text);
-        const auto t = spec ? static_cast<AwardType>(spec->type) : AwardType::Default;
+        const auto parsed = Ondo::Data::ParseAward(text);
+        const auto t = parsed ? static_cast<AwardType>(parsed->type) : AwardType::Default;
         const bool excluded = IsPropertyBuff(t) ? propertyRunning
                                                 : std::find(buffTypes.begin(), buffTypes.end(), t) != buffTypes.end();
         if (!excluded) open.push_back(text);
