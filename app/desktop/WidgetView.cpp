@@ -157,6 +157,20 @@ void DrawLabel(ImDrawList* list, const ui::Label& label, const ui::Rect& r, cons
     }
 }
 
+// A ring inside [a, b]: the whole track, then the filled fraction clockwise from the top.
+void DrawRing(ImDrawList* list, ImVec2 a, ImVec2 b, float f, ImU32 track, ImU32 fill) {
+    const ImVec2 c{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const float outer = std::min(b.x - a.x, b.y - a.y) / 2;
+    const float thick = std::max(2.f, outer * 0.3f), r = outer - thick / 2;
+    if (r <= 0) return;
+    list->AddCircleFilled(c, outer, IM_COL32(20, 24, 40, (track >> IM_COL32_A_SHIFT) & 0xFF), 24);
+    list->AddCircle(c, r, track, 24, thick);
+    if (f <= 0) return;
+    constexpr float kTop = -1.5707963f, kTurn = 6.2831853f;
+    list->PathArcTo(c, r, kTop, kTop + kTurn * f, std::max(6, static_cast<int>(24 * f)));
+    list->PathStroke(fill, 0, thick);
+}
+
 // A sprite stretched over [a, b], or drawn nine-slice when the image says so.
 void DrawSprite(ImDrawList* list, ArtCache& art, const ui::Image& image, ImVec2 a, ImVec2 b, ImU32 col, float scale) {
     const int w = std::max(1, static_cast<int>(std::lround(b.x - a.x)));
@@ -213,11 +227,15 @@ void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
         if (look.clipped) list->PushClipRect(look.clipMin, look.clipMax, true);
         ImVec2 a = look.Map(r.x, r.y), b = look.Map(r.x + r.width, r.y + r.height);
         if (bar && bar->enabled()) {
-            // No sprite art: a dark track, the filled part in the image's colour (green without one).
-            list->AddRectFilled(a, b, ToImColor({40, 40, 40, 200}, look.alpha));
+            // No sprite art: the track, the filled part in the image's colour (green without one).
             float f = std::clamp(bar->Fraction(), 0.f, 1.f);
             ui::Color fill = image && image->enabled() ? image->color : ui::Color{90, 200, 90, 255};
-            if (f > 0) list->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, ToImColor(fill, look.alpha));
+            if (bar->radial)
+                DrawRing(list, a, b, f, ToImColor(bar->track, look.alpha), ToImColor(fill, look.alpha));
+            else {
+                if (bar->track.a > 0) list->AddRectFilled(a, b, ToImColor(bar->track, look.alpha));
+                if (f > 0) list->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, ToImColor(fill, look.alpha));
+            }
         } else if (image && image->enabled()) {
             if (!image->sprite.empty() && art_)
                 DrawSprite(list, *art_, *image, a, b, ToImColor(image->color, look.alpha), look.scale);

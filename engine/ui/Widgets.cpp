@@ -238,6 +238,8 @@ void ProgressBar::Deserialize(const nlohmann::json& fields) {
     minValue = fields.value("min", minValue);
     maxValue = fields.value("max", maxValue);
     value_ = target_ = fields.value("value", value_);
+    radial = fields.value("radial", radial);
+    if (auto it = fields.find("track"); it != fields.end() && it->is_string()) track = HexColor(it->get<std::string>(), track);
 }
 
 float ProgressBar::Fraction() const {

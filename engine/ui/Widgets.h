@@ -105,11 +105,15 @@ public:
 };
 
 // A bar between minValue and maxValue; SetValue with a duration animates towards the target.
+//   JSON: {"type": "ProgressBar", "min": 0, "max": 1, "value": 0, "radial"?: true, "track"?: "#rrggbbaa"}
+// A radial bar fills a ring clockwise from the top; the track is drawn under the filled part.
 class ProgressBar : public Component {
     ENGINE_COMPONENT(ProgressBar)
 public:
     float minValue = 0;
     float maxValue = 1;
+    bool radial = false;
+    Color track{40, 40, 40, 200};
     float Value() const { return value_; }
     float Target() const { return target_; }
     // The value as a fraction of the range (0 with an empty range).

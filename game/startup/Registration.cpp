@@ -27,6 +27,9 @@
 #include "ui/Toast.h"
 #include "ui/UITopUICtrl.h"
 #include "ui/ZhaoMuYuanGong.h"
+#include "ui/ObjUIDisplay.h"
+#include "ui/ObjectUIPanel.h"
+#include "ui/GuanLi.h"
 #include "net/NetworkManager.h"
 #include "presentation/AudioManager.h"
 #include "progression/Map.h"
@@ -111,5 +114,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ZhaoMuItem>();
     registry.Register<Setting>();
     registry.Register<Toast>();
+    registry.Register<ObjectUIPanel>();
+    registry.Register<ObjUIDisplay>();
+    registry.Register<GuanLi>();
     Paths::RegisterPathComponents(registry);
 }

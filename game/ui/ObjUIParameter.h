@@ -1,14 +1,20 @@
 #pragma once
-// What a head-up display over a character shows: the record sent with OnShowObjUI. The panel that
-// draws them reads the kind and the data; these records carry no presentation.
+// What a head-up display over a character shows: the record sent with OnShowObjUI. Each kind names
+// its template on the panel and fills and animates a display object made from it.
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/routine/RoutineRunner.h"
 #include "foundation/Constant.h"
 
+namespace engine {
+class Node;
+}
 namespace Objects::Roles {
 class Student;
 }
+class ObjectUIPanel;
 
 namespace UIConst {
 enum class ObjectUIType : int {
@@ -26,6 +32,10 @@ public:
     float Duration = 0;
 
     virtual ~ObjUIParameter() = default;
+    // The template of its kind on the panel.
+    virtual const std::string& GetPredab(const ObjectUIPanel& panel) const = 0;
+    // Fills the display object and starts its animation (on the display, so pooling it ends it).
+    virtual void SetAni(engine::Node* uiTrans) = 0;
 
 protected:
     ObjUIParameter(UIConst::ObjectUIType type, float duration) : UIType(type), Duration(duration) {}
@@ -36,6 +46,8 @@ class CircleProgressParameter : public ObjUIParameter {
 public:
     explicit CircleProgressParameter(float duration)
         : ObjUIParameter(UIConst::ObjectUIType::CircleProgress, duration) {}
+    const std::string& GetPredab(const ObjectUIPanel& panel) const override;
+    void SetAni(engine::Node* uiTrans) override;
 };
 
 // One bar: a property moving from curValue towards targetValue within minValue .. maxValue.
@@ -56,14 +68,26 @@ public:
     PropertyProgressParameter(std::vector<PropertyProgressDomain> domains, float duration)
         : ObjUIParameter(UIConst::ObjectUIType::PropertyProgress, duration),
           PropertyDomains(std::move(domains)) {}
+    const std::string& GetPredab(const ObjectUIPanel& panel) const override;
+    void SetAni(engine::Node* uiTrans) override;
+
+    // The display's bar of a property: its child "<name in lower case>Progressor".
+    static std::string BarName(Constant::StudentPropertyName name);
 };
 
-// A face over a student about its weakest property; the mood level is 1 below 100, 2 at 40 or less.
+// A face over a student about its weakest property: "sad" (level 1) while the value is below 40,
+// else "angry" (level 2) while it is below 100. The level the sender proposes is decided again when
+// the face is drawn.
 class ExpressionParameter : public ObjUIParameter {
 public:
+    static constexpr float kSadBelow = 40;
+    static constexpr float kShownBelow = 100;
+
     Objects::Roles::Student* Student = nullptr;
     Constant::StudentPropertyName _propertyName = Constant::StudentPropertyName::Default;
     int _moodLevel = 1;
+    // The running face animation on the display (0: none).
+    engine::RoutineId _tween = 0;
 
     ExpressionParameter(Objects::Roles::Student* student, Constant::StudentPropertyName propertyName,
                         int moodLevel)
@@ -71,6 +95,16 @@ public:
           Student(student),
           _propertyName(propertyName),
           _moodLevel(moodLevel) {}
+    const std::string& GetPredab(const ObjectUIPanel& panel) const override;
+    void SetAni(engine::Node* uiTrans) override;
+
+    // Whether the face still has a reason to show.
+    bool isAniShow() const;
+    void StopAni();
+
+private:
+    float Value() const;
+    engine::Node* display_ = nullptr;
 };
 
 // Coins earned, shown as "+value".
@@ -80,4 +114,6 @@ public:
 
     explicit MoneyNumParameter(float value)
         : ObjUIParameter(UIConst::ObjectUIType::MoneyNum, 1.5f), _value(value) {}
+    const std::string& GetPredab(const ObjectUIPanel& panel) const override;
+    void SetAni(engine::Node* uiTrans) override;
 };

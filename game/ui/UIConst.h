@@ -9,6 +9,7 @@ namespace UIConst {
 inline constexpr const char* UIMain = "Main";
 inline constexpr const char* UICenter = "Center";
 inline constexpr const char* UIMoney = "Monney";
+inline constexpr const char* UIObject = "ObjectUIPanel";
 inline constexpr const char* Popup_NewBuilding = "NewBuilding";
 inline constexpr const char* Popup_ZhaoMu = "ZhaoMuYuanGong";
 inline constexpr const char* Popup_GuanLi = "GuanLi";

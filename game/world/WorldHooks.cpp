@@ -34,6 +34,10 @@ void CreateHUDViews() {
     hud->AddComponent<engine::ui::Canvas>()->sortOrder = 10;
     root.InstantiateTemplate(UIConst::UIMain, hud);
     root.InstantiateTemplate(UIConst::UIMoney, hud);
+    // The head-up displays over the campus, under the HUD.
+    engine::Node* objects = engine.CreateNode("ObjectUI", root.GetNode());
+    objects->AddComponent<engine::ui::Canvas>()->sortOrder = 5;
+    root.InstantiateTemplate(UIConst::UIObject, objects);
 }
 }  // namespace
 

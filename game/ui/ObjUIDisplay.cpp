@@ -1,0 +1,65 @@
+#include "ui/ObjUIDisplay.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+
+using engine::Vec2;
+namespace ui = engine::ui;
+
+void ObjUIDisplay::Awake() {
+    if (auto* rect = GetNode()->GetComponent<ui::UIRect>()) size_ = rect->offsetMax - rect->offsetMin;
+}
+
+void ObjUIDisplay::Place(Vec2 point) {
+    point_ = point;
+    Apply();
+}
+
+void ObjUIDisplay::SetScale(Vec2 scale) {
+    scale_ = scale;
+    Apply();
+}
+
+void ObjUIDisplay::Apply() {
+    auto* rect = GetNode()->GetComponent<ui::UIRect>();
+    if (!rect) return;
+    const Vec2 centre{point_.x, point_.y - size_.y / 2};
+    const Vec2 half{size_.x * scale_.x / 2, size_.y * scale_.y / 2};
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->offsetMin = {centre.x - half.x, centre.y - half.y};
+    rect->offsetMax = {centre.x + half.x, centre.y + half.y};
+}
+
+void ObjUIDisplay::SetPos(engine::Node* node, Vec2 pos) {
+    auto* rect = node ? node->GetComponent<ui::UIRect>() : nullptr;
+    if (!rect) return;
+    const Vec2 size = rect->offsetMax - rect->offsetMin;
+    rect->SetBox(rect->anchorMin, size, pos);
+}
+
+Vec2 ObjUIDisplay::Pos(const engine::Node* node) {
+    auto* rect = node ? node->GetComponent<ui::UIRect>() : nullptr;
+    if (!rect) return {0, 0};
+    const Vec2 size = rect->offsetMax - rect->offsetMin;
+    return {rect->offsetMin.x + size.x * rect->anchorMin.x, rect->offsetMin.y + size.y * rect->anchorMin.y};
+}
+
+void ObjUIDisplay::SetAlpha(engine::Node* node, float alpha) {
+    if (!node) return;
+    const auto a = static_cast<uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255 + 0.5f);
+    if (auto* label = node->GetComponent<ui::Label>()) label->color.a = a;
+    if (auto* image = node->GetComponent<ui::Image>()) image->color.a = a;
+}
+
+engine::Routine ObjUIDisplay::Tween(float seconds, std::function<void(float)> step) {
+    float t = 0;
+    step(0);
+    while (t < seconds) {
+        co_await engine::NextFrame{};
+        t += GetEngine().GetTime().deltaTime;
+        step(seconds > 0 ? std::min(1.f, t / seconds) : 1.f);
+    }
+    if (seconds <= 0) step(1);
+}

@@ -1,0 +1,179 @@
+#include "ui/ObjUIParameter.h"
+
+#include <cctype>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
+#include "roles/Student.h"
+#include "ui/ObjUIDisplay.h"
+#include "ui/ObjectUIPanel.h"
+#include "ui/UIFormat.h"
+
+namespace ui = engine::ui;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+// Rows of the property bars, bottom up.
+constexpr float kBarRow = 18;
+constexpr float kQuarterTurn = 1.5707963f;
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+engine::Routine MoneyRise(ObjUIDisplay* d, Node* text) {
+    co_await d->Tween(0.5f, [text](float t) { ObjUIDisplay::SetPos(text, {0, -40 * t}); });
+    co_await engine::WaitForSeconds{0.5f};
+    co_await d->Tween(0.5f, [text](float t) { ObjUIDisplay::SetAlpha(text, 1 - t); });
+}
+
+// Turns about the vertical axis from `from` to `to` (radians; a quarter turn shows the edge).
+engine::Routine Turn(ObjUIDisplay* d, float from, float to) {
+    co_await d->Tween(0.2f, [d, from, to](float t) {
+        const float k = std::abs(std::cos(from + (to - from) * t));
+        d->SetScale({k, 1});
+    });
+}
+
+engine::Routine Pulse(ObjUIDisplay* d) {
+    for (int leg = 0; leg < 4; ++leg) {
+        const bool up = leg % 2 == 0;
+        co_await d->Tween(0.5f, [d, up](float t) {
+            const float s = up ? 1 + 0.4f * t : 1.4f - 0.4f * t;
+            d->SetScale({s, s});
+        });
+    }
+}
+
+// The face, then the property's icon, each turned in, pulsed twice and turned away; for ever.
+engine::Routine FaceLoop(ObjUIDisplay* d, Node* face, Node* icon) {
+    float angle = 0;
+    while (true) {
+        for (int side = 0; side < 2; ++side) {
+            if (face) face->SetActive(side == 0);
+            if (icon) icon->SetActive(side == 1);
+            co_await Turn(d, angle, 0);
+            co_await Pulse(d);
+            co_await Turn(d, 0, kQuarterTurn);
+            angle = kQuarterTurn;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- circle
+
+const std::string& CircleProgressParameter::GetPredab(const ObjectUIPanel& panel) const {
+    return panel.circleProgressorPrefab;
+}
+
+void CircleProgressParameter::SetAni(Node* uiTrans) {
+    auto* bar = uiTrans->GetComponentInChildren<ui::ProgressBar>(true);
+    if (!bar) return;
+    bar->SetValue(bar->minValue, 0);
+    bar->SetValue(bar->maxValue, Duration);
+}
+
+// ---- money
+
+const std::string& MoneyNumParameter::GetPredab(const ObjectUIPanel& panel) const { return panel.moneyNumPrefab; }
+
+void MoneyNumParameter::SetAni(Node* uiTrans) {
+    Node* text = uiTrans->Find("Text");
+    if (!text) return;
+    ObjUIDisplay::SetPos(text, {0, 0});
+    if (auto* label = text->GetComponent<ui::Label>()) label->text = "+" + UIFormat::OneDecimal(_value);
+    ObjUIDisplay::SetAlpha(text, 1);
+    Duration = 1.5f;
+    if (auto* d = uiTrans->GetComponent<ObjUIDisplay>()) d->StartCoroutine(MoneyRise(d, text));
+}
+
+// ---- property bars
+
+const std::string& PropertyProgressParameter::GetPredab(const ObjectUIPanel& panel) const {
+    return panel.propertyProgressorPrefab;
+}
+
+std::string PropertyProgressParameter::BarName(Constant::StudentPropertyName name) {
+    return Lower(Constant::Name(name)) + "Progressor";
+}
+
+void PropertyProgressParameter::SetAni(Node* uiTrans) {
+    for (size_t i = 0; i < uiTrans->ChildCount(); ++i) uiTrans->GetChild(i)->SetActive(false);
+    std::vector<std::pair<Node*, const PropertyProgressDomain*>> bars;
+    for (const auto& domain : PropertyDomains) {
+        const std::string name = BarName(domain.name);
+        Node* bar = uiTrans->Find(name);
+        if (!bar) {
+            engine::Log::Error("没找到realProgressor  name:{}", name);
+            continue;
+        }
+        bars.emplace_back(bar, &domain);
+    }
+    for (size_t k = 0; k < bars.size(); ++k) {
+        auto [node, domain] = bars[k];
+        node->SetActive(true);
+        // Stacked upwards from the head, in the domains' order from the top.
+        ObjUIDisplay::SetPos(node, {ObjUIDisplay::Pos(node).x, -kBarRow * static_cast<float>(bars.size() - 1 - k)});
+        if (auto* bar = node->GetComponent<ui::ProgressBar>()) {
+            bar->minValue = domain->minValue;
+            bar->maxValue = domain->maxValue;
+            bar->SetValue(domain->curValue, 0);
+            bar->SetValue(domain->targetValue, Duration);
+        }
+        if (Node* w = node->Find("willProgressor"))
+            if (auto* will = w->GetComponent<ui::ProgressBar>()) {
+                will->minValue = domain->minValue;
+                will->maxValue = domain->maxValue;
+                will->SetValue(domain->targetValue, 0);
+            }
+    }
+}
+
+// ---- expression
+
+const std::string& ExpressionParameter::GetPredab(const ObjectUIPanel& panel) const { return panel.expressionPrefab; }
+
+float ExpressionParameter::Value() const { return Student ? Student->property.Value(_propertyName) : 0; }
+
+bool ExpressionParameter::isAniShow() const {
+    const float v = Value();
+    return _moodLevel == 1 ? v < kSadBelow : v < kShownBelow;
+}
+
+void ExpressionParameter::SetAni(Node* uiTrans) {
+    display_ = uiTrans;
+    for (const char* name : {"angry", "sad", "happy"})
+        if (Node* n = uiTrans->Find(name)) n->SetActive(false);
+    const bool sad = Value() < kSadBelow;
+    _moodLevel = sad ? 1 : 2;
+    Node* face = uiTrans->Find(sad ? "sad" : "angry");
+    Node* icon = nullptr;
+    if (Node* group = uiTrans->Find("propertyGroup")) {
+        for (size_t i = 0; i < group->ChildCount(); ++i) group->GetChild(i)->SetActive(false);
+        icon = group->Find(Lower(Constant::Name(_propertyName)));
+    }
+    auto* d = uiTrans->GetComponent<ObjUIDisplay>();
+    if (!d) return;
+    d->SetScale({1, 1});
+    _tween = d->StartCoroutine(FaceLoop(d, face, icon));
+}
+
+void ExpressionParameter::StopAni() {
+    if (_tween != 0 && display_)
+        if (auto* d = display_->GetComponent<ObjUIDisplay>()) {
+            d->StopCoroutine(_tween);
+            d->SetScale({1, 1});
+        }
+    _tween = 0;
+}

@@ -1,0 +1,284 @@
+#include "ui/ObjectUIPanel.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/Constant.h"
+#include "foundation/EventManager.h"
+#include "presentation/ViewProjection.h"
+#include "ui/ObjUIDisplay.h"
+#include "ui/UIFormat.h"
+
+namespace ui = engine::ui;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+// The main camera's view and the factor from its pixels to layout units, taken once per placing.
+struct Placing {
+    presentation::ViewProjection proj;
+    float toLayout = 1;
+    ui::Rect panel;
+};
+
+std::optional<Placing> PlacingFor(engine::Engine& engine, const Node* panel) {
+    const engine::Camera* cam = engine::Camera::Main(engine);
+    if (!cam) return std::nullopt;
+    auto& root = ui::UIRoot::Of(engine);
+    Placing p;
+    p.proj = presentation::ViewProjection::FromCamera(*cam);
+    p.toLayout = cam->pixelHeight > 0 ? root.ScreenSize().y / cam->pixelHeight : 1.f;
+    p.panel = root.RectOf(panel);
+    return p;
+}
+
+void PlaceOver(Node* display, const Node* target, const Placing& p) {
+    auto* d = display->GetComponent<ObjUIDisplay>();
+    if (!d) return;
+    const Vec2 s = p.proj.ToScreen(target->Position() + Constant::Config::ROLE_OFFSET());
+    const Vec2 local{s.x * p.toLayout, s.y * p.toLayout};
+    // Off the panel the display stays where it was.
+    if (!p.panel.Contains(local)) return;
+    d->Place({local.x - p.panel.x, local.y - p.panel.y});
+}
+
+}  // namespace
+
+void ObjectUIPanel::Deserialize(const nlohmann::json& fields) {
+    InitCirleNum = fields.value("InitCirleNum", InitCirleNum);
+    circleProgressorPrefab = fields.value("circleProgressorPrefab", circleProgressorPrefab);
+    propertyProgressorPrefab = fields.value("propertyProgressorPrefab", propertyProgressorPrefab);
+    expressionPrefab = fields.value("expressionPrefab", expressionPrefab);
+    moneyNumPrefab = fields.value("moneyNumPrefab", moneyNumPrefab);
+}
+
+void ObjectUIPanel::Awake() {
+    for (Kind k : kKinds) {
+        _objUIPool[k];
+        _activeObjUI[k];
+    }
+    auto& ev = EventManager::Get();
+    AutoRelease(ev.OnShowObjUI.Subscribe(this, &ObjectUIPanel::OnShowObjUI));
+    AutoRelease(ev.OnMoveCamera.Subscribe(this, &ObjectUIPanel::OnMoveCamera));
+    AutoRelease(ev.OnResetUI.Subscribe(this, &ObjectUIPanel::OnResetUI));
+    StartCoroutine(Prepare());
+}
+
+const std::string& ObjectUIPanel::TemplateOf(Kind kind) const {
+    switch (kind) {
+        case Kind::CircleProgress: return circleProgressorPrefab;
+        case Kind::PropertyProgress: return propertyProgressorPrefab;
+        case Kind::Expression: return expressionPrefab;
+        default: return moneyNumPrefab;
+    }
+}
+
+engine::Routine ObjectUIPanel::Prepare() {
+    for (int i = 0; i < InitCirleNum; ++i)
+        for (Kind k : kKinds) {
+            if (Node* d = Create(k, TemplateOf(k))) Pool(k, d);
+            co_await engine::NextFrame{};
+        }
+}
+
+Node* ObjectUIPanel::Create(Kind kind, const std::string& templateName) {
+    Node* n = ui::UIRoot::Of(GetEngine()).InstantiateTemplate(templateName, GetNode());
+    if (!n) return nullptr;
+    auto* d = n->GetComponent<ObjUIDisplay>();
+    if (!d) d = n->AddComponent<ObjUIDisplay>();
+    d->kind = kind;
+    return n;
+}
+
+Node* ObjectUIPanel::Take(Kind kind, const ObjUIParameter& p) {
+    auto& pool = _objUIPool[kind];
+    while (!pool.empty()) {
+        engine::Ref<Node> n = pool.front();
+        pool.pop_front();
+        if (!n) continue;
+        n->SetActive(true);
+        return n.Get();
+    }
+    return Create(kind, p.GetPredab(*this));
+}
+
+void ObjectUIPanel::Pool(Kind kind, Node* display) {
+    if (!display) return;
+    if (auto* d = display->GetComponent<ObjUIDisplay>()) d->StopAll();
+    display->SetActive(false);
+    _objUIPool[kind].emplace_back(display);
+}
+
+void ObjectUIPanel::OnShowObjUI(Node* target, std::shared_ptr<ObjUIParameter> p) {
+    if (!target || !p || p->UIType == Kind::Default) return;
+    const Kind kind = p->UIType;
+    if (IsHaveUIShowingAboutFollow(target, kind)) {
+        if (kind == Kind::Expression) return;  // the face already shown stays
+        RemoveObjUIByType(target, kind);
+    }
+    Node* display = Take(kind, *p);
+    if (!display) return;
+    SetUIFollowObj(display, target, kind);
+    p->SetAni(display);
+    _activeObjUI[kind].push_back({engine::Ref<Node>(target), engine::Ref<Node>(display)});
+    auto* d = display->GetComponent<ObjUIDisplay>();
+    switch (kind) {
+        case Kind::Expression:
+            d->StartCoroutine(
+                ExpressionLoop(engine::Ref<Node>(target), display, std::static_pointer_cast<ExpressionParameter>(p)));
+            break;
+        case Kind::PropertyProgress:
+            d->StartCoroutine(PropertyWords(
+                display, static_cast<const PropertyProgressParameter&>(*p).PropertyDomains, p->Duration));
+            break;
+        default:
+            d->StartCoroutine(DelayHide(display, p->Duration));
+            break;
+    }
+}
+
+engine::Routine ObjectUIPanel::DelayHide(Node* display, float seconds) {
+    co_await engine::WaitForSeconds{seconds + 0.1f};
+    RemoveObjUI(display);
+}
+
+engine::Routine ObjectUIPanel::ExpressionLoop(engine::Ref<Node> target, Node* display,
+                                              std::shared_ptr<ExpressionParameter> p) {
+    while (true) {
+        co_await engine::WaitForSeconds{0.1f};
+        if (!target || !IsHaveUIShowingAboutFollow(target.Get(), Kind::Expression) || !p->isAniShow()) {
+            p->StopAni();
+            RemoveObjUI(display);
+            co_return;
+        }
+        // The face gives way to the target's other displays.
+        const bool other = IsHaveUIShowingAboutFollow(target.Get(), Kind::CircleProgress) ||
+                           IsHaveUIShowingAboutFollow(target.Get(), Kind::PropertyProgress) ||
+                           IsHaveUIShowingAboutFollow(target.Get(), Kind::MoneyNum);
+        display->SetActive(!other);
+    }
+}
+
+engine::Routine ObjectUIPanel::PropertyWords(Node* display, std::vector<PropertyProgressDomain> domains,
+                                             float duration) {
+    co_await engine::WaitForSeconds{duration + 0.1f};
+    for (size_t i = 0; i < display->ChildCount(); ++i) display->GetChild(i)->SetActive(false);
+    Node* group = display->Find("EarnGroup");
+    auto* d = display->GetComponent<ObjUIDisplay>();
+    if (group && d) {
+        group->SetActive(true);
+        Node* image = group->Find("Image");
+        Node* text = group->Find("Text");
+        for (const auto& domain : domains) {
+            Node* bar = display->Find(PropertyProgressParameter::BarName(domain.name));
+            if (!bar) continue;
+            ObjUIDisplay::SetPos(group, {0, 0});
+            auto* icon = bar->Find("icon") ? bar->Find("icon")->GetComponent<ui::Image>() : nullptr;
+            if (auto* img = image ? image->GetComponent<ui::Image>() : nullptr) {
+                img->sprite = icon ? icon->sprite : std::string{};
+                img->color = {255, 255, 255, 255};
+            }
+            if (auto* label = text ? text->GetComponent<ui::Label>() : nullptr) {
+                const double diff = UIFormat::RoundToEven(domain.targetValue - domain.curValue);
+                label->text = (diff > 0 ? "+" : "") + UIFormat::Whole(diff);
+                auto* colour = bar->Find("bar") ? bar->Find("bar")->GetComponent<ui::Image>() : nullptr;
+                if (colour) label->color = {colour->color.r, colour->color.g, colour->color.b, 255};
+            }
+            co_await d->Tween(0.5f, [group](float t) { ObjUIDisplay::SetPos(group, {0, -30 * t}); });
+            co_await engine::WaitForSeconds{0.5f};
+            co_await d->Tween(0.5f, [image, text](float t) {
+                ObjUIDisplay::SetAlpha(image, 1 - t);
+                ObjUIDisplay::SetAlpha(text, 1 - t);
+            });
+        }
+    }
+    RemoveObjUI(display);
+}
+
+bool ObjectUIPanel::IsHaveUIShowingAboutFollow(const Node* target, Kind kind) const {
+    if (!target) return false;
+    for (const auto& [k, list] : _activeObjUI) {
+        if (kind != Kind::Default && k != kind) continue;
+        for (const auto& pair : list)
+            if (pair.followTrans.Get() == target) return true;
+    }
+    return false;
+}
+
+void ObjectUIPanel::RemoveObjUI(Node* display) {
+    for (auto& [k, list] : _activeObjUI) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const FollowStruct& f) { return f.UIRectTrans.Get() == display; });
+        if (it == list.end()) continue;
+        list.erase(it);
+        Pool(k, display);
+        return;
+    }
+}
+
+void ObjectUIPanel::RemoveObjUIByType(const Node* target, Kind kind) {
+    auto& list = _activeObjUI[kind];
+    auto it = std::find_if(list.begin(), list.end(), [&](const FollowStruct& f) { return f.followTrans.Get() == target; });
+    if (it == list.end()) return;
+    Node* display = it->UIRectTrans.Get();
+    list.erase(it);
+    Pool(kind, display);
+}
+
+void ObjectUIPanel::RemoveAllObjUIByFollow(const FollowStruct& pair) {
+    for (auto& [k, list] : _activeObjUI) {
+        auto it = std::find(list.begin(), list.end(), pair);
+        if (it == list.end()) continue;
+        Node* display = it->UIRectTrans.Get();
+        list.erase(it);
+        Pool(k, display);
+    }
+}
+
+void ObjectUIPanel::SetUIFollowObj(Node* display, const Node* target, Kind) {
+    if (!display || !target) return;
+    if (auto p = PlacingFor(GetEngine(), GetNode())) PlaceOver(display, target, *p);
+}
+
+void ObjectUIPanel::OnMoveCamera() {
+    auto placing = PlacingFor(GetEngine(), GetNode());
+    _removeList.clear();
+    for (auto& [k, list] : _activeObjUI)
+        for (auto& pair : list) {
+            if (!pair.Present()) {
+                _removeList.push_back(pair);
+                continue;
+            }
+            if (placing) PlaceOver(pair.UIRectTrans.Get(), pair.followTrans.Get(), *placing);
+        }
+    for (auto& pair : _removeList) {
+        if (pair.UIRectTrans)
+            RemoveObjUI(pair.UIRectTrans.Get());
+        else  // the display itself is gone: forget the pair
+            for (auto& [k, list] : _activeObjUI) std::erase(list, pair);
+    }
+    _removeList.clear();
+}
+
+void ObjectUIPanel::OnResetUI() {
+    for (auto& [k, list] : _activeObjUI) {
+        for (auto& pair : list)
+            if (pair.UIRectTrans) Pool(k, pair.UIRectTrans.Get());
+        list.clear();
+    }
+}
+
+size_t ObjectUIPanel::ActiveCount(Kind kind) const {
+    auto it = _activeObjUI.find(kind);
+    return it == _activeObjUI.end() ? 0 : it->second.size();
+}
+
+size_t ObjectUIPanel::PooledCount(Kind kind) const {
+    auto it = _objUIPool.find(kind);
+    return it == _objUIPool.end() ? 0 : it->second.size();
+}

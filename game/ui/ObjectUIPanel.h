@@ -1,0 +1,81 @@
+#pragma once
+// The one screen-space panel of the head-up displays over characters and objects: ring timers,
+// property bars, mood faces and money numbers. Anyone asks for one with OnShowObjUI(target,
+// parameter); the panel pools the display objects per kind, floats them over their targets (again
+// on every OnMoveCamera), runs their animations and life routines, and hides them all on OnResetUI.
+//
+// Template fields: {"type": "ObjectUIPanel", "InitCirleNum": 8, "circleProgressorPrefab": "...",
+// "propertyProgressorPrefab": "...", "expressionPrefab": "...", "moneyNumPrefab": "..."}.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "foundation/UIFEventAutoRelease.h"
+#include "ui/ObjUIParameter.h"
+
+namespace engine {
+class Node;
+}
+
+// A display and the world object it follows.
+struct FollowStruct {
+    engine::Ref<engine::Node> followTrans;
+    engine::Ref<engine::Node> UIRectTrans;
+
+    // Both members still exist.
+    bool Present() const { return followTrans && UIRectTrans; }
+    friend bool operator==(const FollowStruct& a, const FollowStruct& b) {
+        return a.followTrans.Get() == b.followTrans.Get() && a.UIRectTrans.Get() == b.UIRectTrans.Get();
+    }
+};
+
+class ObjectUIPanel : public UIFEventAutoRelease {
+    ENGINE_COMPONENT(ObjectUIPanel)
+public:
+    using Kind = UIConst::ObjectUIType;
+
+    int InitCirleNum = 8;
+    std::string circleProgressorPrefab = "ObjCircleProgress";
+    std::string propertyProgressorPrefab = "ObjPropertyProgress";
+    std::string expressionPrefab = "ObjExpression";
+    std::string moneyNumPrefab = "ObjMoneyNum";
+
+    std::map<Kind, std::deque<engine::Ref<engine::Node>>> _objUIPool;
+    std::map<Kind, std::vector<FollowStruct>> _activeObjUI;
+    std::vector<FollowStruct> _removeList;
+
+    void OnShowObjUI(engine::Node* target, std::shared_ptr<ObjUIParameter> p);
+    void OnMoveCamera();
+    void OnResetUI();
+
+    // Whether the target has a display of that kind (of any kind for Default).
+    bool IsHaveUIShowingAboutFollow(const engine::Node* target, Kind kind) const;
+    void RemoveObjUI(engine::Node* display);
+    void RemoveObjUIByType(const engine::Node* target, Kind kind);
+    void RemoveAllObjUIByFollow(const FollowStruct& pair);
+    // Floats the display over the target, when that point lies on the panel.
+    void SetUIFollowObj(engine::Node* display, const engine::Node* target, Kind kind);
+
+    // Displays shown / waiting in the pool, of one kind.
+    size_t ActiveCount(Kind kind) const;
+    size_t PooledCount(Kind kind) const;
+
+    void Deserialize(const nlohmann::json& fields) override;
+    void Awake() override;
+
+private:
+    static constexpr Kind kKinds[] = {Kind::CircleProgress, Kind::PropertyProgress, Kind::Expression, Kind::MoneyNum};
+    const std::string& TemplateOf(Kind kind) const;
+    engine::Node* Create(Kind kind, const std::string& templateName);
+    engine::Node* Take(Kind kind, const ObjUIParameter& p);
+    // Ends the display's routines, hides it and puts it back in its kind's pool.
+    void Pool(Kind kind, engine::Node* display);
+    engine::Routine Prepare();
+    engine::Routine DelayHide(engine::Node* display, float seconds);
+    engine::Routine ExpressionLoop(engine::Ref<engine::Node> target, engine::Node* display,
+                                   std::shared_ptr<ExpressionParameter> p);
+    engine::Routine PropertyWords(engine::Node* display, std::vector<PropertyProgressDomain> domains, float duration);
+};
