@@ -19,7 +19,9 @@ void WirePlatform(Game& game, const PlatformOptions& o, bool interactive) {
     auto& settings = engine.GetSettings();
     if (o.adSim) settings.SetString(engine::host::DesktopHost::kModeKey, *o.adSim);
     if (o.analyticsUrl) settings.SetString(Managers::NetworkManager::kBaseUrlKey, *o.analyticsUrl);
-    engine.SetHost(std::make_unique<engine::host::DesktopHost>(settings, engine.Version(), interactive));
+    auto host = std::make_unique<engine::host::DesktopHost>(settings, engine.Version(), interactive);
+    host->debug = o.debug;
+    engine.SetHost(std::move(host));
     engine::net::CurlHttpClient::Options net;
     net.caFile = o.caFile;
     engine.SetHttp(std::make_unique<engine::net::CurlHttpClient>(net));

@@ -10,6 +10,7 @@ struct PlatformOptions {
     std::optional<std::string> adSim;         // "watch", "cancel", "fail" or "none"
     std::optional<std::string> analyticsUrl;  // "" switches reporting off
     std::string caFile;                       // certificate authorities for the analytics server
+    bool debug = false;                       // the host reports a debug build (the HUD's debug button)
 };
 
 // Empty when the options can be used, else what is wrong with them.

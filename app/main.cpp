@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
                    "Analytics server address, https (http only to this machine); \"\" switches reports off "
                    "(kept as setting AnalyticsBaseUrl)");
     app.add_option("--analytics-ca", opts.platform.caFile, "Certificate authorities to trust for the analytics server");
+    app.add_flag("--debug", opts.platform.debug, "Show the HUD's debug button, which opens the developer panel (window only)");
     AddTrialOptions(app, opts.trial);
     std::string popup, window;
     app.add_option("--popup", popup, "Open this popup (\"Setting\", \"ZhaoMuYuanGong\", ...) once loaded (window only)");

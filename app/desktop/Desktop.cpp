@@ -501,7 +501,8 @@ int RunDesktop(const DesktopOptions& options) {
             UseCamera(view, engine, ImGui::GetIO().DisplaySize);
             input.Handle(ev);
         }
-        if (QuitRequested()) running = false;
+        // The game asked for it (the debug panel's fresh save): quit before another frame uses the world.
+        if (QuitRequested() || QuitRequest::Wanted()) break;
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;

@@ -56,7 +56,7 @@ AdSimMode DesktopHost::Mode() const {
 
 bool DesktopHost::CallBool(std::string_view method) {
     if (method == M::IsReady) return loaded_ && Mode() != AdSimMode::None;
-    if (method == M::IsDebug) return false;
+    if (method == M::IsDebug) return debug;
     return false;
 }
 

@@ -34,6 +34,9 @@ public:
     // The settings must outlive the host. `version` goes into the user agent.
     DesktopHost(Settings& settings, std::string version, bool interactive);
 
+    // Answered to "IsDebug": a debug build shows the HUD's debug button.
+    bool debug = false;
+
     bool CallBool(std::string_view method) override;
     int CallInt(std::string_view method) override;
     std::string CallString(std::string_view method) override;

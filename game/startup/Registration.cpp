@@ -30,6 +30,7 @@
 #include "ui/ObjUIDisplay.h"
 #include "ui/ObjectUIPanel.h"
 #include "ui/GuanLi.h"
+#include "ui/DebugPanel.h"
 #include "net/NetworkManager.h"
 #include "presentation/AudioManager.h"
 #include "progression/Map.h"
@@ -117,5 +118,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ObjectUIPanel>();
     registry.Register<ObjUIDisplay>();
     registry.Register<GuanLi>();
+    registry.Register<Constant::UI::PopUp::DebugPanel>();
     Paths::RegisterPathComponents(registry);
 }

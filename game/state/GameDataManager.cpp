@@ -192,8 +192,19 @@ bool GameDataManager::SaveGame() {
 
 void GameDataManager::Clear() {
     IsInit() = false;
-    KvStore().Delete(kSaveKey);
-    // Deliberately fresh: the backup keeps the game left behind and is not restored.
+    // The game left behind goes aside with its backup, so that no later fallback can bring it back.
+    auto& store = KvStore();
+    std::vector<std::pair<std::string, std::string>> aside;
+    const std::string key = AsideKey(kClearedKeyPrefix);
+    if (auto text = store.Load(kSaveKey)) aside.emplace_back(key, std::move(*text));
+    if (auto text = store.Load(kBackupKey)) aside.emplace_back(key + ".backup", std::move(*text));
+    if (!aside.empty() && !store.SaveAll(aside)) {
+        // Kept in memory and written with the fresh game's first save.
+        Log::Error("旧存档未能另存于 {}, 随下次存档写入", key);
+        pendingAside_.insert(pendingAside_.end(), aside.begin(), aside.end());
+    }
+    store.Delete(kSaveKey);
+    store.Delete(kBackupKey);
     startFresh_ = true;
     Init();
 }

@@ -37,6 +37,7 @@ public:
     static constexpr const char* kBackupKey = "SaveData.backup";
     static constexpr const char* kCorruptKeyPrefix = "SaveData.corrupt.";
     static constexpr const char* kRepairedKeyPrefix = "SaveData.repaired.";
+    static constexpr const char* kClearedKeyPrefix = "SaveData.cleared.";
     static constexpr const char* kInitSaveFile = "Config/initSaveConfig";
 
     // The staff roster: whether a worker of the role is on duty and in position at the item of the
@@ -53,7 +54,8 @@ public:
     bool LastSaveFailed() const { return lastSaveFailed_; }
     int FailedSaves() const { return failedSaves_; }
     void LoadGame() {}
-    // A fresh game: forgets the stored document and loads again.
+    // A fresh game: the stored document and its backup are kept aside under "SaveData.cleared.<time>"
+    // (never restored), and the initial save is loaded.
     void Clear();
     // Reconciles the loaded tree with the initial save, or replaces a tree without campuses by it.
     void freshSaveData(const SaveData& initData);

@@ -40,4 +40,16 @@ std::optional<OfflineTime::TimePoint> OfflineTime::Decode(std::string_view text)
     return TimePoint(std::chrono::duration_cast<TimePoint::duration>(sinceUnix));
 }
 
+std::optional<int64_t> OfflineTime::SecondsSince(std::string_view text, TimePoint now) {
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    const uint64_t bits = static_cast<uint64_t>(value);
+    if ((bits & kKindMask) == kKindMask) return std::nullopt;
+    const int64_t then = static_cast<int64_t>(bits & kTicksMask);
+    const int64_t current = std::chrono::duration_cast<Ticks>(now.time_since_epoch()).count() + kUnixEpochTicks;
+    // Both counts lie below 2^62: their difference cannot overflow.
+    return (current - then) / 10000000;
+}
+
 }  // namespace Ondo::Data

@@ -188,27 +188,27 @@ int TimeManager::GetOfflineTimeToInt(TimeType type) {
         Log::Info("第一次登陆，没有保存离线时间");
         return 0;
     }
-    const auto moment = Ondo::Data::OfflineTime::Decode(stored);
-    if (!moment) {
+    // Counted in 64 bits: a moment two millennia back (the debug panel's) must not wrap round.
+    const auto away = Ondo::Data::OfflineTime::SecondsSince(stored, Game::Current().Engine().GetClock().Now());
+    if (!away) {
         Log::Warning("离线时间无法读取: {}", stored);
         return 0;
     }
-    using namespace std::chrono;
-    const auto d = Game::Current().Engine().GetClock().Now() - *moment;
-    if (d < minutes(5)) {
-        Log::Info("离线时间少于5分钟，离线了{}秒", duration_cast<seconds>(d).count());
+    const int64_t s = *away;
+    if (s < 5 * 60) {
+        Log::Info("离线时间少于5分钟，离线了{}秒", s);
         return 0;
     }
     int64_t value = 0;
     switch (type) {
         case TimeType::Hour:
-            value = duration_cast<hours>(d).count();
+            value = s / 3600;
             break;
         case TimeType::Second:
-            value = duration_cast<seconds>(d).count();
+            value = s;
             break;
         default:
-            value = duration_cast<minutes>(d).count();
+            value = s / 60;
             break;
     }
     return static_cast<int>(std::min<int64_t>(value, INT_MAX));

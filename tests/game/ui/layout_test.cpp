@@ -33,7 +33,10 @@ TEST_F(LayoutTest, EveryTemplateFitsBothWindowShapes) {
     auto& root = UIRoot::Of(Engine());
     Node* canvas = Engine().CreateNode("Layout", root.GetNode());
     canvas->AddComponent<engine::ui::Canvas>();
-    for (const char* name : {"Main", "Monney", "ZhaoMuYuanGong", "Setting", "Toast", "ChangeScene"}) {
+    for (const char* name : {"Main", "Monney", "ZhaoMuYuanGong", "Setting", "Toast", "ChangeScene", "GuanLi",
+                             "DebugPanel", "ObjectUIPanel", "ObjCircleProgress", "ObjPropertyProgress", "ObjExpression",
+                             "ObjMoneyNum", "GuanLiNewBuildingItem", "GuanLiBuildingShouRuItem", "GuanLiSuSheShouRuItem",
+                             "GuanLiWorkersItem"}) {
         Node* n = root.InstantiateTemplate(name, canvas);
         ASSERT_NE(n, nullptr) << name;
         for (engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{720, 1280}}) {

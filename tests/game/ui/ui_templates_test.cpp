@@ -7,6 +7,8 @@
 #include "foundation/Game.h"
 #include "progression/NewBuilding.h"
 #include "progression/UILvUpPanelCtrl.h"
+#include "ui/GuanLi.h"
+#include "ui/ObjUIParameter.h"
 
 namespace {
 
@@ -39,6 +41,24 @@ TEST(UITemplates, HoldEveryPartTheirControllersUse) {
         panel.push_back(std::string(P::kSummaryProperties) + "/" + key + "/Text");
     for (const char* part : {"Icon", "Name", "Desc", "Count", "HireCost", "Wage", "TotalWage", "TotalTip", "Icons"})
         panel.push_back(std::string(P::kStaffContent) + "/" + part);
+    std::vector<std::string> guanli = {GuanLi::kTopTabs + std::string("/2/word"), GuanLi::kClose,
+                                       GuanLi::kSubTabs + std::string("/2/word"), GuanLi::kSubPages + std::string("/2/Content"),
+                                       "Panel/Pages/0/Content"};
+    for (const char* part : {"detail_text_group/detail_1/money/Text", "detail_text_group/detail_2/money/Text",
+                             "detail_text_group/detail_3/money/Text", "baodao_group/baodao_text_group/Text",
+                             "chengben/cost_text_group/Text", "zhengshouyi/money/Text", "fushouyi/money/Text"})
+        guanli.push_back(std::string(GuanLi::kReport) + "/" + part);
+    for (int i = 0; i < 5; ++i)
+        for (const char* part : {"progressFrame/progress/left/leftDesc", "progressFrame/progress/right/rightDesc", "Text",
+                                 "Image", "progressFrame/progress", "Container_Btn/UIButton"})
+            guanli.push_back("Panel/Pages/1/Content/PropertyItem_" + std::to_string(i) + "/" + part);
+    std::vector<std::string> bars = {"EarnGroup/Image", "EarnGroup/Text"};
+    for (auto name : {Constant::StudentPropertyName::Clean, Constant::StudentPropertyName::Satiety,
+                      Constant::StudentPropertyName::Mood, Constant::StudentPropertyName::Health,
+                      Constant::StudentPropertyName::Study}) {
+        const std::string bar = PropertyProgressParameter::BarName(name);
+        for (const char* part : {"", "/willProgressor", "/bar", "/icon"}) bars.push_back(bar + part);
+    }
     const struct {
         std::string name;
         std::vector<std::string> parts;
@@ -52,6 +72,15 @@ TEST(UITemplates, HoldEveryPartTheirControllersUse) {
         {"CardItem", {"Button", "Image_Back", "Image_Bg", "Image_Bg/Image_Icon", "Image_Bg/Text_CardName",
                       "EffectPrefab/Line"}},
         {"CardButton", {"Text", "Time", "redPoint"}},
+        {"GuanLi", guanli},
+        {"GuanLiNewBuildingItem", {"Icon", "Num", "Name", "Des", "Btn", "Btn/Text", "bg/right_group/Image"}},
+        {"GuanLiBuildingShouRuItem", {"Icon", "Name", "time_bg/time", "money/Text", "progressor", "Container_Btn/Btn"}},
+        {"GuanLiSuSheShouRuItem", {"Name", "money/Text", "progressor", "Container_Btn/UIButton"}},
+        {"GuanLiWorkersItem", {"Icon", "Name", "time_bg/time", "money/Text", "progressor", "Container_Btn/Btn"}},
+        {"ObjPropertyProgress", bars},
+        {"ObjExpression", {"angry", "sad", "happy", "propertyGroup/clean", "propertyGroup/satiety", "propertyGroup/mood",
+                           "propertyGroup/health", "propertyGroup/study"}},
+        {"ObjMoneyNum", {"Text"}},
     };
     for (const auto& t : templates) {
         engine::Node* root = engine::ui::UIRoot::Of(engine).InstantiateTemplate(t.name, engine.CreateNode("Holder"));

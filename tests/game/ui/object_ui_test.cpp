@@ -1,0 +1,177 @@
+// The head-up displays: reuse per target and kind, their life routines, faces that follow a weak
+// property, property words one after the other, and displays of targets that are gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/EventManager.h"
+#include "roles/Student.h"
+#include "support/GameFixture.h"
+#include "ui/ObjUIDisplay.h"
+#include "ui/ObjectUIPanel.h"
+#include "ui/UIConst.h"
+
+namespace {
+
+using engine::Node;
+using Kind = UIConst::ObjectUIType;
+using PN = Constant::StudentPropertyName;
+
+class ObjectUITest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Node* cam = Engine().CreateNode("Main Camera");
+        auto* c = cam->AddComponent<engine::Camera>();
+        c->isMain = true;
+        c->orthographicSize = 20;
+        cam->localPosition = {0, 30, -30};
+        cam->localRotation = engine::Quat::Euler(45, 0, 0);
+        auto& root = engine::ui::UIRoot::Of(Engine());
+        Node* canvas = Engine().CreateNode("ObjectUI", root.GetNode());
+        canvas->AddComponent<engine::ui::Canvas>();
+        Node* n = root.InstantiateTemplate(UIConst::UIObject, canvas);
+        ASSERT_NE(n, nullptr);
+        panel = n->GetComponent<ObjectUIPanel>();
+        ASSERT_NE(panel, nullptr);
+        a = Engine().CreateNode("A");
+        b = Engine().CreateNode("B");
+        b->localPosition = {4, 0, 2};
+    }
+    void Show(Node* target, std::shared_ptr<ObjUIParameter> p) { EventManager::Get().OnShowObjUI.BroadCastEvent(target, p); }
+    Node* DisplayOf(Node* target, Kind kind) {
+        for (auto& pair : panel->_activeObjUI[kind])
+            if (pair.followTrans.Get() == target) return pair.UIRectTrans.Get();
+        return nullptr;
+    }
+    static std::string Text(Node* n, const char* path) {
+        Node* at = n ? n->Find(path) : nullptr;
+        auto* l = at ? at->GetComponent<engine::ui::Label>() : nullptr;
+        return l ? l->text : "<none>";
+    }
+    ObjectUIPanel* panel = nullptr;
+    Node* a = nullptr;
+    Node* b = nullptr;
+};
+
+TEST_F(ObjectUITest, OneDisplayPerTargetAndKindAndTheFaceStays) {
+    Step(60);  // the pool is made, one display a frame
+    EXPECT_EQ(panel->PooledCount(Kind::CircleProgress), static_cast<size_t>(panel->InitCirleNum));
+
+    Show(a, std::make_shared<CircleProgressParameter>(5.f));
+    Node* first = DisplayOf(a, Kind::CircleProgress);
+    ASSERT_NE(first, nullptr);
+    Show(a, std::make_shared<CircleProgressParameter>(5.f));
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 1u) << "a second circle replaces the first";
+    Show(b, std::make_shared<CircleProgressParameter>(5.f));
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 2u);
+
+    Objects::Roles::Student student;
+    student.property.Mood = 10;
+    auto face = std::make_shared<ExpressionParameter>(&student, PN::Mood, 2);
+    Show(a, face);
+    Node* shown = DisplayOf(a, Kind::Expression);
+    auto again = std::make_shared<ExpressionParameter>(&student, PN::Mood, 2);
+    Show(a, again);
+    EXPECT_EQ(DisplayOf(a, Kind::Expression), shown) << "the face already shown stays";
+    EXPECT_EQ(again->_tween, 0u) << "the second request was ignored";
+    EXPECT_EQ(face->_moodLevel, 1) << "below 40 the face is the sad one";
+    EXPECT_TRUE(shown->Find("sad")->ActiveSelf());
+    EXPECT_FALSE(shown->Find("angry")->ActiveSelf());
+
+    // A shown circle hides the face of the same target; the money number stays next to it.
+    RunFor(0.2);
+    EXPECT_FALSE(shown->ActiveSelf());
+    EventManager::Get().OnResetUI.BroadCastEvent();
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 0u);
+    EXPECT_EQ(panel->ActiveCount(Kind::Expression), 0u);
+}
+
+TEST_F(ObjectUITest, RemovingADisplayEndsItsLifeSoReuseForTheSameTargetKeepsIt) {
+    Show(a, std::make_shared<CircleProgressParameter>(1.f));
+    panel->RemoveObjUIByType(a, Kind::CircleProgress);
+    Show(a, std::make_shared<CircleProgressParameter>(5.f));
+    Node* d = DisplayOf(a, Kind::CircleProgress);
+    ASSERT_NE(d, nullptr);
+    RunFor(1.5);  // past the first display's hide time
+    EXPECT_EQ(DisplayOf(a, Kind::CircleProgress), d) << "a stale life routine hid the reused display";
+    EXPECT_TRUE(d->ActiveSelf());
+    RunFor(4);
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 0u);
+    EXPECT_FALSE(d->ActiveSelf());
+}
+
+TEST_F(ObjectUITest, FacesLastWhileTheirReasonDoes) {
+    struct Case {
+        float start, raiseTo;
+        const char* face;
+        bool keptAtRaise;
+    };
+    // Sad below 40 goes at 40; angry (40 up to 100) stays until 100.
+    const Case cases[] = {{30, 40, "sad", false}, {50, 99, "angry", true}, {50, 100, "angry", false}};
+    for (const auto& c : cases) {
+        Objects::Roles::Student student;
+        student.property.Clean = c.start;
+        Show(a, std::make_shared<ExpressionParameter>(&student, PN::Clean, 1));
+        Node* d = DisplayOf(a, Kind::Expression);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Find(c.face)->ActiveSelf()) << c.start;
+        EXPECT_TRUE(d->Find("propertyGroup/clean") != nullptr);
+        RunFor(0.5);
+        EXPECT_EQ(panel->ActiveCount(Kind::Expression), 1u) << c.start;
+        student.property.Clean = c.raiseTo;
+        RunFor(0.15);
+        EXPECT_EQ(panel->ActiveCount(Kind::Expression), c.keptAtRaise ? 1u : 0u) << c.start << " -> " << c.raiseTo;
+        EventManager::Get().OnResetUI.BroadCastEvent();
+    }
+}
+
+TEST_F(ObjectUITest, PropertyWordsComeOneAfterTheOtherThenTheDisplayGoes) {
+    std::vector<PropertyProgressDomain> domains{{PN::Clean, 0, 200, 50, 62.4f}, {PN::Mood, 0, 200, 80, 79.6f}};
+    Show(a, std::make_shared<PropertyProgressParameter>(domains, 1.f));
+    Node* d = DisplayOf(a, Kind::PropertyProgress);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Find("cleanProgressor")->ActiveSelf());
+    EXPECT_TRUE(d->Find("moodProgressor")->ActiveSelf());
+    EXPECT_FALSE(d->Find("healthProgressor")->ActiveSelf());
+    EXPECT_FALSE(d->Find("EarnGroup")->ActiveSelf());
+    auto* will = d->Find("cleanProgressor/willProgressor")->GetComponent<engine::ui::ProgressBar>();
+    EXPECT_FLOAT_EQ(will->Value(), 62.4f);
+    RunFor(1.2);  // the bars' time and 0.1 s
+    EXPECT_TRUE(d->Find("EarnGroup")->ActiveSelf());
+    EXPECT_FALSE(d->Find("cleanProgressor")->ActiveSelf());
+    EXPECT_EQ(Text(d, "EarnGroup/Text"), "+12");
+    RunFor(1.5);
+    EXPECT_EQ(Text(d, "EarnGroup/Text"), "0") << "a loss of 0.4 rounds to 0 without a plus";
+    EXPECT_EQ(panel->ActiveCount(Kind::PropertyProgress), 1u);
+    RunFor(1.6);
+    EXPECT_EQ(panel->ActiveCount(Kind::PropertyProgress), 0u) << "gone after the second word";
+}
+
+TEST_F(ObjectUITest, DisplaysFollowTheirTargetsAndGoWithThem) {
+    Show(a, std::make_shared<MoneyNumParameter>(12.25f));
+    Node* money = DisplayOf(a, Kind::MoneyNum);
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(Text(money, "Text"), "+12.2");
+    Show(b, std::make_shared<CircleProgressParameter>(10.f));
+    Node* circle = DisplayOf(b, Kind::CircleProgress);
+    const engine::Vec2 before = circle->GetComponent<ObjUIDisplay>()->Point();
+    b->localPosition = b->localPosition + engine::Vec3{2, 0, 0};
+    EventManager::Get().OnMoveCamera.BroadCastEvent();
+    EXPECT_GT(circle->GetComponent<ObjUIDisplay>()->Point().x, before.x) << "moved with its target";
+
+    Engine().DestroyImmediate(b);
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 1u);
+    EventManager::Get().OnMoveCamera.BroadCastEvent();
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 0u) << "the next camera move drops a gone target's display";
+    EXPECT_FALSE(circle->ActiveSelf());
+    RunFor(1.7);
+    EXPECT_EQ(panel->ActiveCount(Kind::MoneyNum), 0u) << "the money number goes after 1.5 s";
+}
+
+}  // namespace
