@@ -21,7 +21,7 @@ using engine::Vec2;
 namespace {
 
 // Rows of the property bars, bottom up.
-constexpr float kBarRow = 18;
+constexpr float kBarRow = 13;
 constexpr float kQuarterTurn = 1.5707963f;
 
 std::string Lower(std::string_view s) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop front end under a virtual X server: screenshots of a fresh and of a fully built campus,
 # by day and by night, each show a drawn campus (many colours, and detail in most parts of the
-# screen, not one flat colour per region) under the top bar, and night is darker than day.
+# screen, not one flat colour per region) under the top bar, and night is darker than day; popups opened
+# by name are drawn at both window shapes.
 # Skipped, with a message, where no X server can start.
 set -u
 campus="$1"
@@ -57,7 +58,14 @@ if [ "$missing" -ne 1 ]; then
     exit 1
 fi
 
-python3 - "$work" <<'PY'
+# Popups by name at both window shapes, beside the bare campus at the same shape.
+popups="GuanLi DebugPanel"
+for size in 1280x720 720x1280; do
+    shoot "bare-$size" --hours 1 --window "$size"
+    for p in $popups; do shoot "popup-$p-$size" --hours 1 --window "$size" --popup "$p"; done
+done
+
+python3 - "$work" "$popups" <<'PY'
 import os, struct, sys, zlib
 
 def read_png(path):
@@ -164,5 +172,23 @@ if stand_in < 20 or shipped:
     ok = False
 else:
     print(f"ok: a missing picture shows as the stand-in ({stand_in} pixels)")
+# A popup is drawn: its middle holds many colours and differs from the bare campus there.
+for size in ("1280x720", "720x1280"):
+    w0, h0, bpp0, bare = read_png(os.path.join(work, f"bare-{size}.png"))
+    for p in sys.argv[2].split():
+        w, h, bpp, rows = read_png(os.path.join(work, f"popup-{p}-{size}.png"))
+        if f"{w}x{h}" != size:
+            print(f"FAIL ({p} {size}): the window is {w}x{h}")
+            ok = False
+            continue
+        box = [(x, y) for y in range(h // 2 - 200, h // 2 + 200, 4) for x in range(w // 2 - 300, w // 2 + 300, 4)]
+        px = lambda r, b, x, y: tuple(r[y][x * b:x * b + 3])
+        colours = {px(rows, bpp, x, y) for x, y in box}
+        changed = sum(px(rows, bpp, x, y) != px(bare, bpp0, x, y) for x, y in box) / len(box)
+        if len(colours) < 16 or changed < 0.5:
+            print(f"FAIL ({p} {size}): {len(colours)} colours, {changed:.0%} unlike the bare campus")
+            ok = False
+        else:
+            print(f"ok: {p} at {size}, {len(colours)} colours, {changed:.0%} unlike the bare campus")
 sys.exit(0 if ok else 1)
 PY
