@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/DesktopHost.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/EventManager.h"
@@ -128,6 +129,22 @@ TEST_F(HudTest, EachButtonRaisesItsPopupEvent) {
     EXPECT_EQ(raised, std::vector<std::string>{"AD:2"});
     ev.OnAdsClose.BroadCastEvent(AdsBehaviourTypeEnum::Car);
     EXPECT_FALSE(car->ActiveSelf());
+}
+
+TEST_F(HudTest, TheDebugButtonIsForDebugHostsAndOpensTheDeveloperPanel) {
+    EXPECT_FALSE(main->Find("DebugBtn")->ActiveSelf()) << "hidden from players";
+    auto host = std::make_unique<engine::host::DesktopHost>(Engine().GetSettings(), "test", false);
+    host->debug = true;  // campus --debug
+    Engine().SetHost(std::move(host));
+    Node* debugMain = UIRoot::Of(Engine()).InstantiateTemplate(UIConst::UIMain, main->Parent());
+    Step();
+    Node* btn = debugMain->Find("DebugBtn");
+    ASSERT_TRUE(btn->ActiveSelf());
+    std::vector<std::string> raised;
+    auto h = EventManager::Get().OnPopUI.Subscribe(
+        FHandler<const std::string&>::Make(nullptr, "t", [&](const std::string& name) { raised.push_back(name); }));
+    EXPECT_TRUE(engine::ui::PressNode(btn));
+    EXPECT_EQ(raised, std::vector<std::string>{UIConst::Popup_DebugPanel});
 }
 
 TEST_F(HudTest, CardButtonTimeAndRedPoint) {
