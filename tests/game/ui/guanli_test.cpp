@@ -15,6 +15,7 @@
 #include "ui/GuanLiDomains.h"
 #include "ui/PopUpManager.h"
 #include "ui/UIConst.h"
+#include "ui/UIFormat.h"
 
 namespace {
 
@@ -150,6 +151,27 @@ TEST_F(GuanLiDomainsTest, StaffRowsAndOpeningHours) {
     // No student: empty bars, not a division by zero.
     const auto totals = GuanLiDomains::StudentProperties();
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(totals.Fill(i), 0.f);
+}
+
+TEST_F(GuanLiDomainsTest, ALossShowsInTheNegativeBoxWithOneMinus) {
+    // Wages far above the income: the registration office overstaffed.
+    for (auto& b : Map().buildings)
+        if (b.id == static_cast<int>(BuildingID::Register)) b.workers.assign(40, static_cast<int>(Constant::RoleID::DengJiYuan));
+    const auto report = GuanLiDomains::Report(Map());
+    ASSERT_LT(report.net, 0);
+    PopUpManager::GetInstance();
+    EventManager::Get().OnShowGuanLiUI.BroadCastEvent(2);
+    Step(30);
+    engine::Node* root = PopUpManager::GetInstance()->GETPopUI(UIConst::Popup_GuanLi)->GetNode()->Find(GuanLi::kReport);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->Find("zhengshouyi")->ActiveSelf());
+    ASSERT_TRUE(root->Find("fushouyi")->ActiveSelf());
+    const std::string text = root->Find("fushouyi/money/Text")->GetComponent<engine::ui::Label>()->text;
+    EXPECT_EQ(text, "-" + UIFormat::OneDecimal(-report.net));
+    EXPECT_EQ(text.find("--"), std::string::npos);
+    EXPECT_EQ(root->Find("chengben/cost_text_group/Text")->GetComponent<engine::ui::Label>()->text,
+              "-" + UIFormat::OneDecimal(report.cost));
+    EXPECT_EQ(UIFormat::OneDecimal(12.34), "12.3");
 }
 
 // The popup on a loaded fresh campus.
