@@ -18,13 +18,16 @@ namespace ui = engine::ui;
 namespace {
 
 constexpr ImU32 kMask = IM_COL32(0, 0, 0, 150);
-constexpr ImU32 kLightMask = IM_COL32(0, 0, 0, 70);
+constexpr ImU32 kLightMask = IM_COL32(0, 0, 0, 100);
 constexpr ImU32 kBox = IM_COL32(255, 249, 232, 245);
 constexpr ImU32 kBoxEdge = IM_COL32(196, 142, 72, 255);
 
 // The mask over the window with a round clear hole: four bands round the hole's square, and the
 // square's corners outside the circle as fans of triangles.
 void DrawMask(ImDrawList* list, ImVec2 size, ImVec2 c, float r, ImU32 col) {
+    // Whole pixels, so that the pieces meet without a gap.
+    c = {std::round(c.x), std::round(c.y)};
+    r = std::round(r);
     const ImDrawListFlags flags = list->Flags;
     list->Flags &= ~ImDrawListFlags_AntiAliasedFill;  // no seams between the pieces
     list->AddRectFilled({0, 0}, {size.x, c.y - r}, col);
@@ -44,6 +47,17 @@ void DrawMask(ImDrawList* list, ImVec2 size, ImVec2 c, float r, ImU32 col) {
     }
     list->Flags = flags;
     list->AddCircle(c, r, IM_COL32(255, 220, 120, 220), 48, 3);
+}
+
+// The mask with a rectangular clear hole round a control.
+void DrawRectMask(ImDrawList* list, ImVec2 size, ImVec2 a, ImVec2 b, ImU32 col) {
+    a = {std::round(a.x), std::round(a.y)};
+    b = {std::round(b.x), std::round(b.y)};
+    list->AddRectFilled({0, 0}, {size.x, a.y}, col);
+    list->AddRectFilled({0, b.y}, {size.x, size.y}, col);
+    list->AddRectFilled({0, a.y}, {a.x, b.y}, col);
+    list->AddRectFilled({b.x, a.y}, {size.x, b.y}, col);
+    list->AddRect(a, b, IM_COL32(255, 220, 120, 220), 6, 0, 3);
 }
 
 size_t Utf8Length(unsigned char lead) {
@@ -137,7 +151,9 @@ void GuideView::Draw(ImDrawList* list, ImVec2 size, float scale) {
         b = map({r.x + r.width, r.y + r.height});
     };
     const bool talking = gm->Dialog && gm->Dialog->ActiveInHierarchy();
-    if (gm->HoleCenter)
+    if (gm->HoleCenter && gm->HoleHalfSize.x > 0 && gm->HoleHalfSize.y > 0)
+        DrawRectMask(list, size, map(*gm->HoleCenter - gm->HoleHalfSize), map(*gm->HoleCenter + gm->HoleHalfSize), kMask);
+    else if (gm->HoleCenter)
         DrawMask(list, size, map(*gm->HoleCenter), gm->HoleRadius * scale, kMask);
     else if (talking)
         list->AddRectFilled({0, 0}, size, kLightMask);

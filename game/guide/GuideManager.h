@@ -40,7 +40,8 @@ public:
     float FingerRotation = 0;
     // The clear hole of the mask round the current target; no hole while nothing is pointed at.
     std::optional<engine::Vec2> HoleCenter;
-    float HoleRadius = 0;
+    float HoleRadius = 0;  // round hole (a room)
+    engine::Vec2 HoleHalfSize{0, 0};  // a rectangle round a control instead, when not zero
 
     std::map<int, Steps> _guideDic;
     // Index of the current step in the current guide; in memory only, so a guide interrupted by

@@ -45,6 +45,7 @@ void TouchGuide::ShowFinger() {
         if (gm->Finger) gm->Finger->SetActive(true);
         gm->HoleCenter = targetScreenPos;
         gm->HoleRadius = HoleRadius();
+        gm->HoleHalfSize = HoleHalfSize();
         engine::Log::Info("手指移动位置:({:.0f}, {:.0f})", targetScreenPos.x, targetScreenPos.y);
     } else {
         // No hand to show: the step still takes its tap, so the tutorial cannot stall here.

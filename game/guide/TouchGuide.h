@@ -50,6 +50,8 @@ protected:
     virtual bool Accepts(engine::Vec2 position) const = 0;
     // Radius of the mask's clear hole round the target.
     virtual float HoleRadius() const = 0;
+    // Half the size of a rectangular hole instead (zero: round).
+    virtual engine::Vec2 HoleHalfSize() const { return {0, 0}; }
 
 private:
     HandPose _pose;

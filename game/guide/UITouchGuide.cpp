@@ -52,6 +52,8 @@ void UITouchGuide::setTouch() {
     targetScreenPos = r.Center();
     engine::Log::Info("设置touch屏幕位置:({:.0f}, {:.0f})", targetScreenPos.x, targetScreenPos.y);
     targetTouchRange = std::max(r.width, r.height);
+    constexpr float kMargin = 8;
+    _targetHalf = {r.width / 2 + kMargin, r.height / 2 + kMargin};
 }
 
 engine::Routine UITouchGuide::StartUp() {

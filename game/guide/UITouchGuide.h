@@ -33,8 +33,10 @@ public:
 protected:
     bool Accepts(engine::Vec2 position) const override;
     float HoleRadius() const override { return targetTouchRange * 0.6f; }
+    engine::Vec2 HoleHalfSize() const override { return _targetHalf; }
 
 private:
+    engine::Vec2 _targetHalf{0, 0};  // the control's half size, plus a margin
     engine::Routine FindDynamic(int run);
     engine::Routine FindStatic(int run);
     bool IsCurrent(int run) const;
