@@ -72,6 +72,7 @@ TEST(ScenarioTutorial, ANewPlayerIsLedThroughRegistrationHiringAndBuilding) {
     EXPECT_EQ(g.Data().GetGuideStepId(), 1);
     EXPECT_EQ(g.Hour(), 9) << "the first guide starts the clock at nine";
     EXPECT_TRUE(GuideManager::TakesTouches());
+    EXPECT_TRUE(g.Roles<Student>(RoleID::XueSheng).empty()) << "no student until the first guide makes one to follow";
 
     // What the guided purchases cost, seen as the drops of the money from frame to frame.
     std::vector<float> drops;
@@ -133,6 +134,37 @@ TEST(ScenarioTutorial, AGuideQuitHalfWayStartsAgainAndNothingIsPaidTwice) {
     const Counts c = Purchases(g);
     EXPECT_EQ(c.cashiers, 1);
     EXPECT_TRUE(c.bedroomBuilt);
+}
+
+// A room touch opens what tapping the room opens: the level-up drawer of a built room, the build
+// popup of one not built yet.
+TEST(ScenarioTutorial, ARoomTouchOpensTheScreenOfTheRoomsState) {
+    ScenarioGame g;
+    ASSERT_TRUE(g.Load());
+    GuideManager::GetInstance();
+    int bag = 0, build = 0;
+    auto& ev = EventManager::Get();
+    auto onBag = ev.OnShowBagUI.Subscribe(decltype(ev.OnShowBagUI)::Handler::Make(&bag, "bag", [&](BuildingID, int, int) { ++bag; }));
+    auto onRoom = ev.OnShowRoomUI.Subscribe(
+        decltype(ev.OnShowRoomUI)::Handler::Make(&build, "room", [&](BuildingID, int, int) { ++build; }));
+    struct Case {
+        std::vector<std::string> data;
+        int bag, build;
+    };
+    const Case cases[] = {{{"Room", "1", "0", "0"}, 1, 0}, {{"Room", "2", "0", "1"}, 0, 1}};
+    for (const auto& c : cases) {
+        bag = build = 0;
+        Guide::RoomTouchGuide step(c.data);
+        GuideManager::GetInstance()->StartCoroutine(step.StartUp());
+        ASSERT_TRUE(step._room) << c.data[1] << "," << c.data[3];
+        EXPECT_TRUE(step.IsActive);
+        step.trigger();
+        EXPECT_EQ(bag, c.bag) << c.data[1];
+        EXPECT_EQ(build, c.build) << c.data[1];
+        step.Finish();
+    }
+    onBag->Release();
+    onRoom->Release();
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/Game.h"
 #include "guide/DialogGuide.h"
+#include "engine/core/ContentError.h"
 #include "guide/FollowGuide.h"
+#include "guide/GuideChecks.h"
 #include "guide/GuideFactroy.h"
 #include "guide/GuideManager.h"
 #include "guide/TouchGuide.h"
@@ -311,6 +313,60 @@ TEST_F(GuideTest, AKeptControlThatWasDestroyedIsLookedUpAgain) {
     RunFor(0.6);
     gm->OnTap({40, 40});
     EXPECT_EQ(presses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuideTest, TheValidatorRefusesRowsTheTutorialCannotRun) {
+    struct Case {
+        const char* name;
+        std::vector<GuideConfig> guides;
+        std::string row, key, message;  // message: a part of the error
+    };
+    auto one = [](GuideStepConfig s) { return std::vector<GuideConfig>{GuideConfig{1, {Line("好"), std::move(s)}}}; };
+    const Case cases[] = {
+        {"a type that does not parse", one({"Talk", {"x", "0"}}), "guide 1, step 2", "guideType", "no step kind"},
+        {"Defalut", one({"Defalut", {"x", "0"}}), "guide 1, step 2", "guideType", "no step kind"},
+        {"a short dialogue", one({"Dialog", {"x"}}), "guide 1, step 2", "data", "needs 2 data strings"},
+        {"a plain follow", one({"Flow", {"Default", "x"}}), "guide 1, step 2", "data", "would wait for good"},
+        {"a short student follow", one({"Flow", {"Student"}}), "guide 1, step 2", "data", "needs 2"},
+        {"an unknown student target", one({"Flow", {"Student", "Sleep"}}), "guide 1, step 2", "data", "no student target"},
+        {"a short room step", one({"Touch", {"Room", "2", "0"}}), "guide 1, step 2", "data", "needs 4"},
+        {"a room the campus lacks", one({"Flow", {"Room", "2", "0", "40"}}), "guide 1, step 2", "data", "no room 40"},
+        {"a room index that is no number", one({"Touch", {"Room", "2", "0", "one"}}), "guide 1, step 2", "data", "no number"},
+        {"a touch target that does not parse", one({"Touch", {"Button"}}), "guide 1, step 2", "data", "Room or UI"},
+        {"a short UI step", one({"Touch", {"UI", "Static", "UIButton", "HUD/Main"}}), "guide 1, step 2", "data", "needs 5"},
+        {"a Default path type", one({"Touch", {"UI", "Default", "UIButton", "HUD/Main", "/DebugBtn"}}), "guide 1, step 2",
+         "data", "Static or Dynamic"},
+        {"an unknown control kind", one({"Touch", {"UI", "Static", "Slider", "HUD/Main", "/DebugBtn"}}), "guide 1, step 2",
+         "data", "no control kind"},
+        {"a short Dynamic step", one({"Touch", {"UI", "Dynamic", "UIButton", "Popups/ZhaoMuYuanGong", "/Panel/ItemContent", "1"}}),
+         "guide 1, step 2", "data", "needs 7"},
+        {"a parent no template has", one({"Touch", {"UI", "Static", "UIButton", "HUD/Nowhere", "/Btn"}}), "guide 1, step 2",
+         "data", "no screen template \"Nowhere\""},
+        {"a path the template lacks", one({"Touch", {"UI", "Static", "UIButton", "HUD/Main", "/RightTop/Btn_Nope"}}),
+         "guide 1, step 2", "data", "has no /RightTop/Btn_Nope"},
+        {"a gap after the first guide", {Dialogs(1, 1), Dialogs(2, 1), Dialogs(4, 1)}, "guide 4", "id", "stop at 3"},
+    };
+    for (const auto& c : cases) {
+        GameConfigManager::instance().m_guideConfig = c.guides;
+        GameDataManager::instance().SetGuideStepId(1);
+        try {
+            Guide::CheckGuides();
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(e.File(), GameConfigManager::instance().FileName(GameConfigManager::instance().guideFile)) << c.name;
+            EXPECT_EQ(e.Row(), c.row) << c.name;
+            EXPECT_EQ(e.Key(), c.key) << c.name;
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+    // Guides before the new player's first one are not part of the chain.
+    GameConfigManager::instance().m_guideConfig = {Dialogs(1, 1), Dialogs(5, 1), Dialogs(6, 1)};
+    GameDataManager::instance().SetGuideStepId(5);
+    EXPECT_NO_THROW(Guide::CheckGuides());
 }
 
 }  // namespace
