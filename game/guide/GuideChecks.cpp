@@ -126,9 +126,7 @@ private:
         auto& res = Game::Current().Engine().GetResources();
         if (name.empty() || !res.Exists("ui/" + name)) Fail("data", "no screen template \"" + name + "\" for " + parent);
         const auto doc = res.LoadJson("ui/" + name);
-        const nlohmann::json* target = NodeAt(*doc, d[4]);
-        if (!target) Fail("data", "the template " + name + " has no " + d[4]);
-        (void)target;
+        if (!NodeAt(*doc, d[4])) Fail("data", "the template " + name + " has no " + d[4]);
     }
 };
 

@@ -41,9 +41,16 @@ void GuideManager::Init() {
     for (engine::Node* n : {Model, Dialog, Finger, Continue})
         if (n) n->SetActive(false);
     BuildGuides();
-    // A game told to skip the tutorial starts past its last guide (and keeps that in the save).
     auto& data = GameDataManager::instance();
-    if (!Game::Current().Options().tutorial && _guideDic.count(data.GetGuideStepId())) {
+    // No student is saved while the first guide runs, so a save with students at the first guide was
+    // written before the game had a tutorial: its school is not new, and the first guide would hide
+    // its students and stop saving them.
+    bool hasStudents = false;
+    for (const auto& map : data.GetData().maps) hasStudents = hasStudents || !map.students.empty();
+    const bool oldSchool = data.GetGuideStepId() == static_cast<int>(GuideId::BaoDao) && hasStudents;
+    if (oldSchool) engine::Log::Info("存档已有学生, 跳过新手引导");
+    // A game told to skip the tutorial starts past its last guide (and keeps that in the save).
+    if ((oldSchool || !Game::Current().Options().tutorial) && _guideDic.count(data.GetGuideStepId())) {
         int end = data.GetGuideStepId();
         while (_guideDic.count(end)) ++end;
         data.SetGuideStepId(end);

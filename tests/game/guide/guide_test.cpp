@@ -129,6 +129,20 @@ TEST_F(GuideTest, SkippingStartsPastTheLastGuideOfTheChain) {
     EXPECT_FALSE(GuideManager::IsRunning());
 }
 
+TEST_F(GuideTest, ASaveWithStudentsAtTheFirstGuideIsAnOldSchoolAndSkipsTheTutorial) {
+    GameConfigManager::instance().m_guideConfig = {Dialogs(1, 2), Dialogs(2, 2)};
+    auto& data = GameDataManager::instance();
+    data.SetGuideStepId(1);
+    Ondo::Data::StudentData s;
+    s.registerUid = 0x2101011;
+    data.GetData().maps.front().students.push_back(s);
+    GuideManager::GetInstance();
+    Step();
+    EXPECT_EQ(Saved(), 3);
+    EXPECT_FALSE(GuideManager::IsRunning());
+    EXPECT_TRUE(GuideManager::IsStart());
+}
+
 TEST_F(GuideTest, ADialogueTypesItsLineAndMovesOnByTapOrAfterTwoSeconds) {
     // 4 visible characters (the tag is not one): typed in 0.25 s.
     GuideManager* gm = Start({GuideConfig{1, {Line("校<color=#ff0000>长</color>你好"), Line("第二句")}}}, 1);
