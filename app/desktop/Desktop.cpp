@@ -31,6 +31,7 @@
 #include "engine/render/Camera.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
+#include "guide/GuideManager.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
 #include "startup/Quit.h"
@@ -78,6 +79,8 @@ void DrawNotices(float top) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
     MainNotices* notices = MainNotices::GetInstance();
+    // Under the tutorial's overlay nothing here answers a click.
+    ImGui::BeginDisabled(GuideManager::TakesTouches());
     const auto list = notices->Notices();  // a click changes the list
     for (const auto& n : list) {
         const std::string text = MainNotices::NoticeText(n);
@@ -99,6 +102,7 @@ void DrawNotices(float top) {
     std::string dbl = kTextDouble;
     if (!notices->DoubleIncomeTime().empty()) dbl += " " + Global::GetExcludeRichString(notices->DoubleIncomeTime());
     if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
+    ImGui::EndDisabled();
     gNoticesMin = ImGui::GetWindowPos();
     gNoticesMax = {gNoticesMin.x + ImGui::GetWindowSize().x, gNoticesMin.y + ImGui::GetWindowSize().y};
     ImGui::End();
@@ -134,7 +138,7 @@ public:
 
 
     void Handle(const SDL_Event& ev) {
-        if (guide_.Handle(ev, widgets_.Scale())) return;
+        if (!modal_ && guide_.Handle(ev, widgets_.Scale())) return;
         auto& gestures = TouchInput();
         switch (ev.type) {
             // The widgets see a press first; one they take never reaches the world (uiHit says so).

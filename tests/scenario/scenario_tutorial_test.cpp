@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/EventManager.h"
+#include "guide/FollowGuide.h"
 #include "guide/GuideManager.h"
 #include "guide/TouchGuide.h"
 #include "guide/TutorialPlayer.h"
@@ -134,6 +135,27 @@ TEST(ScenarioTutorial, AGuideQuitHalfWayStartsAgainAndNothingIsPaidTwice) {
     const Counts c = Purchases(g);
     EXPECT_EQ(c.cashiers, 1);
     EXPECT_TRUE(c.bedroomBuilt);
+}
+
+// The student a follow step keeps goes away (it left the school): the step takes the next one, or
+// makes one, and the guide goes on.
+TEST(ScenarioTutorial, AFollowedStudentThatGoesAwayIsReplaced) {
+    ScenarioGame g = TutorialGame(":memory:");
+    ASSERT_TRUE(g.Load());
+    auto following = [] {
+        auto* s = dynamic_cast<Guide::StudentFollowGuide*>(GuideManager::GetInstance()->CurrentStep());
+        return s && s->IsActive && s->_student ? s : nullptr;
+    };
+    Play(g, [&] { return following() != nullptr; }, 120);
+    Guide::StudentFollowGuide* step = following();
+    ASSERT_NE(step, nullptr);
+    Student* first = step->_student.Get();
+    g.Engine().Destroy(first->GetNode());
+    g.Engine().Step(kDt);
+    Play(g, [&] { return step->_student && step->_student.Get() != first; }, 10);
+    EXPECT_TRUE(step->_student) << "a new student to follow";
+    Play(g, [&] { return g.Data().GetGuideStepId() == 2; }, 600);
+    EXPECT_EQ(g.Data().GetGuideStepId(), 2) << "the first guide ends with the new student";
 }
 
 // A room touch opens what tapping the room opens: the level-up drawer of a built room, the build
