@@ -120,7 +120,6 @@ nlohmann::json DumpTasks() {
     return j;
 }
 
-// The running special event and the ones that ended, with their outcome.
 // The tutorial: the guide to run next (as saved), the current step and whether a guide runs.
 nlohmann::json DumpGuide() {
     nlohmann::json j;
@@ -133,6 +132,7 @@ nlohmann::json DumpGuide() {
     return j;
 }
 
+// The running special event and the ones that ended, with their outcome.
 nlohmann::json DumpSpecialEvents() {
     auto& se = SpecialEventManager::instance();
     static const char* const states[] = {"Idle", "PrePare", "Running", "Wait"};
