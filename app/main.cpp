@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"greedy"}));
     app.add_option("--ads", opts.ads, "Adverts for the automatic player: watch or never")
         ->check(CLI::IsMember({"watch", "never"}));
+    app.add_option("--tutorial", opts.tutorial, "The tutorial on a new save: play (headless: pressed by the tutorial player) or skip")
+        ->check(CLI::IsMember({"play", "skip"}));
     app.add_option("--report", report, "With --autoplay: write the balance report (.html page, else JSON)");
     std::string screenshot;
     int benchFrames = 0;
@@ -234,6 +236,7 @@ int main(int argc, char** argv) {
             d.campus = campus;
             d.platform = opts.platform;
             d.popup = popup;
+            d.tutorial = opts.tutorial == "play";
             if (!window.empty()) {
                 int w = 0, h = 0;
                 char x = 0;

@@ -19,6 +19,7 @@
 #include "desktop/CampusView.h"
 #include "desktop/EffectView.h"
 #include "desktop/Fonts.h"
+#include "desktop/GuideView.h"
 #include "desktop/PngWriter.h"
 #include "Platform.h"
 #include "desktop/AdsView.h"
@@ -30,6 +31,7 @@
 #include "engine/render/Camera.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
+#include "guide/GuideManager.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
 #include "startup/Quit.h"
@@ -77,6 +79,8 @@ void DrawNotices(float top) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
     MainNotices* notices = MainNotices::GetInstance();
+    // Under the tutorial's overlay nothing here answers a click.
+    ImGui::BeginDisabled(GuideManager::TakesTouches());
     const auto list = notices->Notices();  // a click changes the list
     for (const auto& n : list) {
         const std::string text = MainNotices::NoticeText(n);
@@ -98,6 +102,7 @@ void DrawNotices(float top) {
     std::string dbl = kTextDouble;
     if (!notices->DoubleIncomeTime().empty()) dbl += " " + Global::GetExcludeRichString(notices->DoubleIncomeTime());
     if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
+    ImGui::EndDisabled();
     gNoticesMin = ImGui::GetWindowPos();
     gNoticesMax = {gNoticesMin.x + ImGui::GetWindowSize().x, gNoticesMin.y + ImGui::GetWindowSize().y};
     ImGui::End();
@@ -133,6 +138,7 @@ public:
 
 
     void Handle(const SDL_Event& ev) {
+        if (!modal_ && guide_.Handle(ev, widgets_.Scale())) return;
         auto& gestures = TouchInput();
         switch (ev.type) {
             // The widgets see a press first; one they take never reaches the world (uiHit says so).
@@ -218,6 +224,7 @@ private:
     desktop::CampusView& view_;
     desktop::WidgetView& widgets_;
     const bool& modal_;  // the quit question is up
+    desktop::GuideTouch guide_;
     bool widgetPress_ = false;  // the widgets took the press that is down
     bool widgetDragged_ = false;
     engine::Vec2 widgetStart_;
@@ -266,7 +273,7 @@ void UseCamera(desktop::CampusView& view, engine::Engine& engine, ImVec2 size) {
 
 // Draws one frame; true when the player confirmed the quit question.
 bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widgets, desktop::SaveToast& toast,
-                 engine::Engine& engine, bool& quitAsked) {
+                 desktop::GuideView& guide, engine::Engine& engine, bool& quitAsked) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -286,6 +293,7 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
     DrawNotices(bar);
     desktop::DrawAdvertOverlay(engine, size);
+    guide.Draw(ImGui::GetForegroundDrawList(), size, widgets.Scale());
     toast.Draw(size, bar);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
@@ -387,7 +395,7 @@ int RunDesktop(const DesktopOptions& options) {
     ImGui_ImplSDLRenderer_Init(w.renderer);
 
     desktop::Session session(options.assetsRoot, options.builtCampus ? std::filesystem::path{} : options.dataDir,
-                             options.seed, options.speed);
+                             options.seed, options.speed, options.tutorial && !options.builtCampus);
     if (options.builtCampus) {
         if (options.campus > 0) Global::curMapID() = static_cast<Constant::MapID>(options.campus);
         Ondo::Data::BuildWholeCampus();
@@ -416,6 +424,7 @@ int RunDesktop(const DesktopOptions& options) {
     desktop::CampusView view(engine);
     desktop::WidgetView widgets(engine, w.renderer);
     desktop::SaveToast toast;
+    desktop::GuideView guide(engine, w.renderer);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
     const float scale = std::min(ww, wh) / desktop::WidgetView::kReferenceSide;
@@ -429,7 +438,7 @@ int RunDesktop(const DesktopOptions& options) {
         for (int i = 0; i < 2; ++i) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
-            RenderFrame(w, view, widgets, toast, engine, quitAsked);
+            RenderFrame(w, view, widgets, toast, guide, engine, quitAsked);
             if (i == 0) {
                 SDL_RenderPresent(w.renderer);
                 continue;
@@ -452,7 +461,7 @@ int RunDesktop(const DesktopOptions& options) {
     if (options.benchFrames > 0) {
         std::vector<double> frame, step;
         frame.reserve(static_cast<size_t>(options.benchFrames));
-        RenderFrame(w, view, widgets, toast, engine, quitAsked);  // the font upload is not a frame of play
+        RenderFrame(w, view, widgets, toast, guide, engine, quitAsked);  // the font upload is not a frame of play
         SDL_RenderPresent(w.renderer);
         for (int i = 0; i < options.benchFrames; ++i) {
             auto t0 = Clock::now();
@@ -460,7 +469,7 @@ int RunDesktop(const DesktopOptions& options) {
             while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
             session.Advance(desktop::Session::kFixedDt);
             auto t1 = Clock::now();
-            RenderFrame(w, view, widgets, toast, engine, quitAsked);
+            RenderFrame(w, view, widgets, toast, guide, engine, quitAsked);
             SDL_RenderPresent(w.renderer);
             auto t2 = Clock::now();
             frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
@@ -506,7 +515,7 @@ int RunDesktop(const DesktopOptions& options) {
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        if (RenderFrame(w, view, widgets, toast, engine, quitAsked)) running = false;
+        if (RenderFrame(w, view, widgets, toast, guide, engine, quitAsked)) running = false;
         if (shotWanted) {
             shotWanted = false;
             const auto path = options.dataDir / ("screenshot-" + std::to_string(++shots) + ".png");

@@ -29,6 +29,8 @@ struct DesktopOptions {
     PlatformOptions platform;
     // A popup opened once the game is loaded (empty: none).
     std::string popup;
+    // The tutorial runs on a save that has not finished it (--tutorial play).
+    bool tutorial = true;
 };
 
 // Returns the process exit code: 1 when no window can be opened. Content errors propagate as

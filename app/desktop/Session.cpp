@@ -20,8 +20,9 @@ constexpr int kMaxStepsPerFrame = 4;
 }  // namespace
 
 Session::Session(const std::filesystem::path& assetsRoot, const std::filesystem::path& dataDir, uint64_t seed,
-                 double speed) {
+                 double speed, bool tutorial) {
     GameOptions go;
+    go.tutorial = tutorial;
     go.assetsRoot = assetsRoot;
     if (!dataDir.empty()) {
         std::filesystem::create_directories(dataDir);

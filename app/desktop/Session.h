@@ -13,7 +13,7 @@ public:
 
     // An empty `dataDir` keeps the save in memory.
     Session(const std::filesystem::path& assetsRoot, const std::filesystem::path& dataDir, uint64_t seed,
-            double speed);
+            double speed, bool tutorial = false);
     Game& GetGame() { return *game_; }
     // Runs the loading sequence to its end; false (message printed) when a manager never got ready.
     bool Load();

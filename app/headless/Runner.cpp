@@ -12,6 +12,8 @@
 #include "QuitSignal.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/BalanceReport.h"
+#include "guide/GuideManager.h"
+#include "guide/TutorialPlayer.h"
 #include "cards/CardSystem.h"
 #include "config/ContentValidator.h"
 #include "config/GameConfigManager.h"
@@ -118,6 +120,18 @@ nlohmann::json DumpTasks() {
     return j;
 }
 
+// The tutorial: the guide to run next (as saved), the current step and whether a guide runs.
+nlohmann::json DumpGuide() {
+    nlohmann::json j;
+    j["guideStepId"] = GameDataManager::instance().GetGuideStepId();
+    j["IsRunning"] = GuideManager::IsRunning();
+    j["IsStart"] = GuideManager::IsStart();
+    const Guide::GuideBase* step = GuideManager::HasInstance() ? GuideManager::GetInstance()->CurrentStep() : nullptr;
+    j["stepIndex"] = step ? nlohmann::json(GuideManager::GetInstance()->_stepIdx) : nlohmann::json();
+    j["stepKind"] = step ? nlohmann::json(step->KindName()) : nlohmann::json();
+    return j;
+}
+
 // The running special event and the ones that ended, with their outcome.
 nlohmann::json DumpSpecialEvents() {
     auto& se = SpecialEventManager::instance();
@@ -161,6 +175,7 @@ nlohmann::json DumpState(Game& game, int day) {
     j["boxes"] = DumpBoxes();
     j["tasks"] = DumpTasks();
     j["specialEvents"] = DumpSpecialEvents();
+    j["guide"] = DumpGuide();
     j["save"] = nlohmann::json::parse(SaveDataToJson(data.GetData()).dump());
     j["curMapID"] = static_cast<int>(Global::curMapID());
     j["frames"] = engine.GetTime().frameCount;
@@ -176,6 +191,7 @@ int RunHeadless(const RunnerOptions& options) {
     go.assetsRoot = options.assetsRoot;
     go.databasePath = (options.dataDir / "campus.db").string();
     go.seed = options.seed;
+    go.tutorial = options.tutorial == "play";
     Game game(go);
     WirePlatform(game, options.platform, false);
     // The checks of --validate, so that content refused there never starts here.
@@ -230,6 +246,10 @@ int RunHeadless(const RunnerOptions& options) {
     auto autoplay = [&] {
         if (player) player->Advance((engine.GetTime().time - start) / kSecondsPerHour);
     };
+    std::optional<Guide::TutorialPlayer> tutorial;
+    if (options.tutorial == "play") tutorial.emplace();
+    const bool guided = GuideManager::IsRunning();
+    std::optional<double> tutorialDone;
     runDue();
     autoplay();
     int day = 1;
@@ -237,6 +257,12 @@ int RunHeadless(const RunnerOptions& options) {
     while (engine.GetTime().time < end && !QuitRequested()) {
         engine.Step(kFixedDt);
         trial.AfterStep(++frames);
+        if (tutorial) tutorial->Advance(engine.GetTime().time);
+        if (guided && !tutorialDone && !GuideManager::IsRunning()) {
+            tutorialDone = engine.GetTime().time - start;
+            std::cout << fmt::format("tutorial: done after {:.1f} s of game time ({} taps)\n", *tutorialDone,
+                                     tutorial ? tutorial->Taps() : 0);
+        }
         runDue();
         autoplay();
         tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());

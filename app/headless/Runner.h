@@ -26,6 +26,8 @@ struct RunnerOptions {
     std::string ads = "watch";
     // The balance report of the automatic run: a page for .html, JSON otherwise.
     std::optional<std::filesystem::path> report;
+    // "play": the tutorial player presses what each guide step asks; "skip": start past the tutorial.
+    std::string tutorial = "play";
 };
 
 // Returns the process exit code. Content errors propagate as engine::ContentError.

@@ -68,7 +68,8 @@ void AdsManager::Start() {
 }
 
 engine::Routine AdsManager::CheckAds() {
-    while (!Global::IsLoadDone()) co_await engine::WaitForSeconds{0.5f};
+    // Until the tutorial has decided, a guide about to start would not yet count as running.
+    while (!Global::IsLoadDone() || !GuideManager::IsStart()) co_await engine::WaitForSeconds{0.5f};
     while (GuideManager::IsRunning()) {
         co_await engine::WaitForSeconds{0.5f};
         if (AdsHooks::GuideStepId() == kGuideStep) {

@@ -7,6 +7,7 @@
 #include "cards/BoxActions.h"
 #include "cards/CardSystem.h"
 #include "config/GameConfigManager.h"
+#include "guide/GuideManager.h"
 #include "roles/RoleCensus.h"
 #include "state/Economy.h"
 #include "state/GameDataManager.h"
@@ -65,7 +66,11 @@ void AutoPlayer::OpenBoxes() {
 }
 
 void AutoPlayer::Advance(double hours) {
-    if (hours * 60 >= looks_) Look(hours * 60), ++looks_;
+    if (hours * 60 >= looks_) {
+        // Under the tutorial's overlay a player can press only what the guide points at.
+        if (!GuideManager::TakesTouches()) Look(hours * 60);
+        ++looks_;
+    }
     if (hours >= samples_) Sample(hours), ++samples_;
 }
 

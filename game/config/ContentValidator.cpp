@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "guide/GuideChecks.h"
 #include "presentation/ArtCatalog.h"
 #include "presentation/ClipTable.h"
 #include "state/GameDataManager.h"
@@ -192,6 +193,7 @@ std::vector<ContentCheck> ContentChecks() {
         {"campus scenes", CheckCampusScenes},
         {"art", CheckArt, /*blocksStart=*/false},
         {"adverts", Ads::CheckAdsContent},
+        {"guides", Guide::CheckGuides},
         {"sounds", CheckSounds},
         {"actions", CheckActionClips},
     };

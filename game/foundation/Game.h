@@ -21,6 +21,9 @@ struct GameOptions {
     std::filesystem::path assetsRoot;       // empty: the assets found beside the program or in the source tree
     std::string databasePath = ":memory:";  // the save store and settings
     uint64_t seed = 1;
+    // Plays the tutorial on a save that has not finished it. Off (tests, tools), a game starts past it;
+    // the front ends turn it on unless told `--tutorial skip`.
+    bool tutorial = false;
 };
 
 class Game {

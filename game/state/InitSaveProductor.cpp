@@ -276,6 +276,7 @@ InitSaveProductor::SceneResult InitSaveProductor::LoadSceneData(const std::strin
 SaveData InitSaveProductor::BuildInitSave() const {
     SaveData save;
     save.diamond = data.diamond;
+    save.guideStepId = data.guideStepId;
     for (const auto& m : data.maps) {
         Ondo::Data::MapData map;
         map.id = Int(m.id);

@@ -53,7 +53,7 @@ struct SaveStruct {
     int diamond = 0;
     std::string offLineTime;
     int offLineHour = 0;
-    int guideStepId = 0;
+    int guideStepId = -1;  // the first guide of a new player; -1: no tutorial (set by the designer)
     std::vector<MapStruct> maps;
 };
 

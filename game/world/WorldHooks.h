@@ -38,7 +38,7 @@ void AdsResetPosition();
 // --- Staff posts ---
 void CheckWorker();
 
-// --- Tutorial (no tutorial: started, never running) ---
+// --- Tutorial (GuideManager) ---
 bool GuideIsStart();
 bool GuideIsRunning();
 

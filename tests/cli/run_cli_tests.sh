@@ -92,7 +92,7 @@ cat >"$work/plan.json" <<'PLAN'
  {"at": 1, "action": "OpenBox", "box": 1, "pay": "diamonds"}]
 PLAN
 expect 0 "headless --actions" "$campus" --headless --data-dir "$work/data3" --actions "$work/plan.json" \
-    --dump-state "$work/state.json"
+    --tutorial skip --dump-state "$work/state.json"
 [ "$(grep -c ': done' "$work/out")" -eq 3 ] || { echo "FAIL: --actions did not do three entries"; fail=1; }
 grep -q "refused: built" "$work/out" || { echo "FAIL: --actions did not refuse the second build"; fail=1; }
 grep -q '"shardsToNextLevel"' "$work/state.json" || { echo "FAIL: --dump-state lacks the cards"; fail=1; }
@@ -104,6 +104,13 @@ grep -q 'entry 0, key "room"' "$work/err" || { echo "FAIL: the error does not na
 expect 0 "dump of a fresh game" "$campus" --headless --data-dir "$work/data-fresh" --dump-state "$work/fresh.json"
 python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["census"]; sys.exit(0 if c["beds"] == 4 else 1)' \
     "$work/fresh.json" || { echo "FAIL: the dump's census does not count 4 beds"; fail=1; }
+
+# The tutorial: played by the tutorial player on a fresh save, then the school runs.
+expect 0 "the tutorial played headless" "$campus" --headless --hours 4 --data-dir "$work/data-guide" \
+    --dump-state "$work/guide.json"
+grep -q "^tutorial: done after" "$work/out" || { echo "FAIL: the tutorial did not end"; fail=1; }
+python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["guide"]; sys.exit(0 if g["guideStepId"] == 4 and not g["IsRunning"] else 1)' \
+    "$work/guide.json" || { echo "FAIL: the dump does not show the tutorial over"; fail=1; }
 
 # The quit-time save: a second run on the same folder starts at the hour the first ended, without a
 # "first login".
@@ -171,10 +178,10 @@ grep -q "the last save failed" "$work/err" || { echo "FAIL: a failed last save i
 expect 3 "--report without --autoplay" "$campus" --headless --data-dir "$work/data5" --report "$work/r.json"
 expect 3 "an unknown policy" "$campus" --headless --autoplay lazy
 expect 0 "headless --autoplay with a page" "$campus" --headless --data-dir "$work/data6" --autoplay greedy \
-    --hours 6 --report "$work/report.html"
+    --tutorial skip --hours 6 --report "$work/report.html"
 grep -q "^autoplay: [1-9][0-9]* purchases" "$work/out" || { echo "FAIL: --autoplay bought nothing"; fail=1; }
 grep -q "<polyline" "$work/report.html" || { echo "FAIL: the report page has no plot"; fail=1; }
-expect 0 "headless --autoplay with JSON" "$campus" --headless --data-dir "$work/data7" --autoplay greedy \
+expect 0 "headless --autoplay with JSON" "$campus" --headless --data-dir "$work/data7" --autoplay greedy --tutorial skip \
     --ads never --hours 2 --report "$work/report.json"
 grep -q '"first_purchase_minute"' "$work/report.json" || { echo "FAIL: the JSON report lacks its figures"; fail=1; }
 

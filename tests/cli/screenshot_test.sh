@@ -43,8 +43,9 @@ shoot() {  # name, then the options
     [ -s "$work/$name.png" ] || { echo "FAIL: no PNG written for $name"; exit 1; }
 }
 # The game starts at midnight: 10 hours later it is day, 22 hours later night.
-shoot fresh-day --hours 10
-shoot fresh-night --hours 22
+# The campus itself, past the tutorial (its overlay would dim it).
+shoot fresh-day --hours 10 --tutorial skip
+shoot fresh-night --hours 22 --tutorial skip
 shoot built-day --built --hours 10
 shoot built-night --built --hours 22
 

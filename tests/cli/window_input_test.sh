@@ -29,7 +29,7 @@ command -v xdotool >/dev/null || skip "xdotool is not installed (scripts/bootstr
 source "$(dirname "$0")/xvfb.sh"
 
 SDL_RENDER_DRIVER=software ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$campus" --data-dir "$work/data" >"$work/out" 2>"$work/err" &
+    "$campus" --data-dir "$work/data" --tutorial skip >"$work/out" 2>"$work/err" &
 game_pid=$!
 for _ in $(seq 600); do
     grep -q "desktop: loading done" "$work/err" && break

@@ -38,8 +38,11 @@ constexpr double kSecondsPerHour = 30;
 class ScenarioGame {
 public:
     // databasePath ":memory:" for a throw-away store; a file to keep the save for a second game.
-    explicit ScenarioGame(std::string databasePath = ":memory:", uint64_t seed = 7, float timeScale = 4) {
+    // `tutorial`: a fresh save starts with the tutorial, as in the front ends (else past it).
+    explicit ScenarioGame(std::string databasePath = ":memory:", uint64_t seed = 7, float timeScale = 4,
+                          bool tutorial = false) {
         GameOptions go;
+        go.tutorial = tutorial;
         go.databasePath = std::move(databasePath);
         go.seed = seed;
         game = std::make_unique<Game>(go);

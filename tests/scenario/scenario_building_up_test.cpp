@@ -40,8 +40,8 @@ protected:
 TEST_F(BuildingUp, BuildsLevelsAndHiresThroughTheScreens) {
     auto& ev = EventManager::Get();
     auto& data = game.Data();
-    // The shop is not built: its popup offers it.
-    ev.OnShowBuildingUI.BroadCastEvent(BuildingID::Shop, 0);
+    // The delivery station is not built: its popup offers it.
+    ev.OnShowBuildingUI.BroadCastEvent(BuildingID::Delivery, 0);
     Frames(30);
     auto* build = Screen<NewBuilding>();
     ASSERT_NE(build, nullptr);
@@ -50,38 +50,38 @@ TEST_F(BuildingUp, BuildsLevelsAndHiresThroughTheScreens) {
     const float before = data.GetMoney();
     ASSERT_TRUE(Press(build->GetNode(), NewBuilding::kBuildBtn));
     Frames(30);
-    EXPECT_EQ(data.GetBuildingData(BuildingID::Shop, 0)->isBuilt, 1);
-    EXPECT_FLOAT_EQ(data.GetMoney(), before - 1200);
+    EXPECT_EQ(data.GetBuildingData(BuildingID::Delivery, 0)->isBuilt, 1);
+    EXPECT_FLOAT_EQ(data.GetMoney(), before - 4000);
     EXPECT_FALSE(popup->IsShowing());
 
     // A built building's popup stays shut; its first room is offered.
-    ev.OnShowBuildingUI.BroadCastEvent(BuildingID::Shop, 0);
+    ev.OnShowBuildingUI.BroadCastEvent(BuildingID::Delivery, 0);
     Frames(2);
     EXPECT_FALSE(popup->IsShowing()) << "a second confirm would pay twice";
-    ev.OnShowRoomUI.BroadCastEvent(BuildingID::Shop, 0, 0);
+    ev.OnShowRoomUI.BroadCastEvent(BuildingID::Delivery, 0, 0);
     Frames(30);
     ASSERT_TRUE(popup->IsShowing());
     ASSERT_TRUE(Press(build->GetNode(), NewBuilding::kBuildBtn));
     Frames(30);
-    EXPECT_EQ(data.GetRoomData(BuildingID::Shop, 0, 0)->isBuilt, 1);
+    EXPECT_EQ(data.GetRoomData(BuildingID::Delivery, 0, 0)->isBuilt, 1);
 
-    // The drawer on the shop room: the first item is selected and bought from the cost button.
+    // The drawer on the delivery room: the first item is selected and bought from the cost button.
     auto* panel = Screen<UILvUpPanelCtrl>();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(UILvUpPanelCtrl::IsInit());
-    ev.OnShowBagUI.BroadCastEvent(BuildingID::Shop, 0, 0);
+    ev.OnShowBagUI.BroadCastEvent(BuildingID::Delivery, 0, 0);
     Frames(30);
     ASSERT_TRUE(panel->IsOpen());
     EXPECT_EQ(panel->_selectedItemIdx, 0);
     const auto* caption = panel->GetNode()->Find("Panel/BuildContent/Detail/CostBtn/Caption")->GetComponent<ui::Label>();
     EXPECT_EQ(caption->text, "建造");
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kCostBtn));
-    EXPECT_EQ(data.GetItemData(BuildingID::Shop, 0, 0, 0)->Lv, 1);
+    EXPECT_EQ(data.GetItemData(BuildingID::Delivery, 0, 0, 0)->Lv, 1);
     EXPECT_EQ(caption->text, "升级");
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kCostBtn));
-    EXPECT_EQ(data.GetItemData(BuildingID::Shop, 0, 0, 0)->Lv, 2);
+    EXPECT_EQ(data.GetItemData(BuildingID::Delivery, 0, 0, 0)->Lv, 2);
 
-    // The counter gives the cashier a post: hire one, the tab counts it, dismiss again.
+    // The counter gives the courier a post: hire one, the tab counts it, dismiss again.
     ASSERT_TRUE(panel->GetNode()->Find(UILvUpPanelCtrl::kStaffTag)->ActiveSelf());
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kStaffTag));
     EXPECT_FALSE(panel->IsBuildTagShown());
@@ -90,7 +90,7 @@ TEST_F(BuildingUp, BuildsLevelsAndHiresThroughTheScreens) {
     const int hired = panel->curStaffDomain.curStaffNum;
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kHireBtn));
     EXPECT_EQ(panel->curStaffDomain.curStaffNum, hired + 1);
-    EXPECT_EQ(data.GetBuildingData(BuildingID::Shop, 0)->workers.size(), static_cast<size_t>(hired + 1));
+    EXPECT_EQ(data.GetBuildingData(BuildingID::Delivery, 0)->workers.size(), static_cast<size_t>(hired + 1));
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kFireBtn));
     EXPECT_EQ(panel->curStaffDomain.curStaffNum, hired);
     if (hired == 0) EXPECT_FALSE(panel->GetNode()->Find(UILvUpPanelCtrl::kFireBtn)->GetComponent<ui::Button>()->interactable);

@@ -151,8 +151,12 @@ def task_config():
 
 
 def guide_config():
-    return [{"id": gid, "steps": [{"guideType": "Dialog", "data": [line, "0"]} for line in lines]}
-            for gid, lines in D.GUIDES]
+    def step(s):
+        if isinstance(s, str):
+            return {"guideType": "Dialog", "data": [s, "0"]}
+        kind, data = s
+        return {"guideType": kind, "data": data}
+    return [{"id": gid, "steps": [step(s) for s in steps]} for gid, steps in D.GUIDES]
 
 
 def tips_config():

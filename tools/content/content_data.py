@@ -744,24 +744,37 @@ TASKS = {
 }
 
 # ---------------------------------------------------------------------------------------------
-# Tutorial guides (1 registration, 2 hiring, 3 building): lines of the principal.
+# Tutorial guides (1 registration, 2 hiring, 3 building). A string is a line of the principal's; a
+# tuple is a follow or touch step: (guideType, data strings). UI steps name controls of the screens'
+# templates ("HUD/<template>" for the head-up displays, "Popups/<template>" for a popup); a step that
+# spends money ends its guide, so the purchase and the guide's end reach the save together.
 # ---------------------------------------------------------------------------------------------
 GUIDES = [
     (1, [
         "欢迎来到清北校区！我是校长，从今天起，这所学校就交给你啦。",
         "新同学会从校门走进来，先去<color=#f6cb49>报到处</color>登记，有空床位才能入学。",
-        "每位入学的同学都会交一笔学费，住在宿舍的同学每小时还会交住宿费。",
-        "同学们会自己去吃饭、上课、洗漱和睡觉，你只要把设施建好就行。",
+        ("Flow", ["Student", "BaoDao"]),
+        "登记员正在给新同学办理入学。每位入学的同学都会交一笔学费。",
+        ("Flow", ["Student", "ZhuCe"]),
+        ("Flow", ["Student", "JinRuSuShe"]),
+        "住在宿舍的同学每小时还会交住宿费。同学们会自己去吃饭、上课、洗漱和睡觉，你只要把设施建好就行。",
     ]),
     (2, [
-        "报到处需要<color=#f6cb49>登记员</color>才能给新生办理入学。",
-        "点击报到处，招聘一名登记员吧。食堂、小卖部、快递站和医务室也都需要员工。",
-        "员工每小时都要发工资，收入不够时会有员工被辞退，要量力而行哦。",
+        "<color=#f6cb49>小卖部</color>已经建好了，可是还没有收银员，同学们没法买东西。",
+        "点击<color=#f6cb49>招募</color>，雇佣一名收银员吧。员工每小时都要发工资，要量力而行哦。",
+        ("Touch", ["UI", "Static", "UIButton", "HUD/Main", "/RightTop/Btns/Btn_ZhaoMu"]),
+        ("Touch", ["UI", "Dynamic", "UIButton", "Popups/ZhaoMuYuanGong", "/Panel/ItemContent", "1", "GuYongBtn"]),
     ]),
     (3, [
-        "校园里还有很多空地，点击空地就能建造新的建筑。",
-        "点击建好的房间可以升级里面的设施，设施等级越高，同学们交的钱越多。",
-        "设施升级还会为校区积累<color=#f6cb49>星星</color>，星星和金钱够了，就能解锁新校区！",
+        ("Touch", ["UI", "Static", "UIButton", "Popups/ZhaoMuYuanGong", "/Panel/Close"]),
+        "收银员来上班后，小卖部就开张了。食堂、快递站和医务室建好后也都需要员工。",
+        "我的电话响了！钱不够用的时候，接我的电话就能领一笔奖励。",
+        ("Touch", ["UI", "Static", "UIButton", "HUD/Main", "/Right/0"]),
+        ("Touch", ["UI", "Static", "UIButton", "Popups/AD", "/AdBtn"]),
+        "点击建好的房间可以升级里面的设施，设施升级还会为校区积累<color=#f6cb49>星星</color>。",
+        "床位越多，能招的学生越多。点击这间空宿舍，把它建起来吧！",
+        ("Touch", ["Room", "2", "0", "1"]),
+        ("Touch", ["UI", "Static", "UIButton", "Popups/NewBuilding", "/Container/Content/BuildBtn"]),
     ]),
 ]
 

@@ -68,8 +68,9 @@ DesignerChoices DesignerChoices::Load(const std::filesystem::path& path) {
     text << in.rdbuf();
     json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) throw ContentError(c.file_, "", "", "not JSON text");
-    CheckKeys(doc, {"diamond", "campuses"}, c.file_, "");
+    CheckKeys(doc, {"diamond", "guideStepId", "campuses"}, c.file_, "");
     if (doc.contains("diamond")) c.diamond = ReadInt(doc["diamond"], c.file_, "", "diamond", 0);
+    if (doc.contains("guideStepId")) c.guideStepId = ReadInt(doc["guideStepId"], c.file_, "", "guideStepId", -1);
     if (doc.contains("campuses")) {
         const json& campuses = doc["campuses"];
         if (!campuses.is_object())

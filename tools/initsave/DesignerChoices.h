@@ -16,6 +16,8 @@ public:
     static DesignerChoices Load(const std::filesystem::path& file);
 
     std::optional<int> diamond;
+    // The first guide a new player meets (-1: no tutorial).
+    std::optional<int> guideStepId;
 
     bool HasCampus(const std::string& sceneName) const { return campuses_.count(sceneName) != 0; }
     // Applies the choices for `sceneName` to a campus just taken from that scene. Throws

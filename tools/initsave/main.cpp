@@ -120,6 +120,7 @@ int Run(const std::vector<Step>& steps, const std::filesystem::path& assets,
         } else if (s.flag == "--choices") {
             choices = DesignerChoices::Load(s.value);
             if (choices->diamond) productor.data.diamond = *choices->diamond;
+            if (choices->guideStepId) productor.data.guideStepId = *choices->guideStepId;
         } else if (s.flag == "--scene") {
             auto result = productor.LoadSceneData(s.value);
             if (result == InitSaveProductor::SceneResult::NoEnvironment) {

@@ -55,7 +55,14 @@ protected:
         engine::Node* n = row->GetNode()->Find(path);
         return n ? n->GetComponent<Button>() : nullptr;
     }
-    // Cashier posts need a built shop with a bought counter.
+    // Cashier posts need a built shop with a bought counter (a new save has one, for the tutorial).
+    static void CloseShop() {
+        auto* shop = GameDataManager::instance().GetBuildingData(BuildingID::Shop, 0);
+        ASSERT_NE(shop, nullptr);
+        shop->isBuilt = 0;
+        shop->rooms[0].isBuilt = 0;
+        for (auto& item : shop->rooms[0].items) item.Lv = 0;
+    }
     static void OpenShop() {
         auto* shop = GameDataManager::instance().GetBuildingData(BuildingID::Shop, 0);
         ASSERT_NE(shop, nullptr);
@@ -71,6 +78,7 @@ protected:
 };
 
 TEST_F(ZhaoMuTest, RowsShowLockedOpenAndFullStates) {
+    CloseShop();
     Open();
     ASSERT_FALSE(ctrl->_items.empty());
     // Locked: the shop is not built yet, neither button works.
