@@ -1,4 +1,5 @@
 #include "desktop/CampusView.h"
+#include "progression/TapMoney.h"
 // Gathering the static pieces (plots, floors, walls, doors, items) from the live campus tree.
 
 #include <algorithm>
@@ -229,6 +230,10 @@ void CampusView::GatherNode(engine::Node* node) {
     if (auto* b = node->GetComponent<Objects::Building>()) return AddBuilding(node, *b);
     if (auto* room = node->GetComponent<Objects::Room>()) return AddRoom(node, *room);
     if (node->GetComponent<Objects::Item>()) return;  // with its room
+    if (node->GetComponent<Objects::TapMoney>()) {
+        piles_.push_back(node);
+        return;
+    }
     for (const auto& c : node->Components())
         if (dynamic_cast<Objects::Roles::RoleBase*>(c.get())) return;  // figures are drawn each frame
     if (name == "Points" && node->Parent() && node->Parent()->Name() == "Spawner") {
@@ -271,6 +276,7 @@ void CampusView::Gather() {
     pieces_.clear();
     labels_.clear();
     tips_.clear();
+    piles_.clear();
     watched_.clear();
     auto walk = [&](engine::Scene* scene) {
         if (!scene) return;

@@ -1,5 +1,7 @@
 #include "desktop/CampusView.h"
 
+#include "progression/BonusActions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -239,6 +241,22 @@ void CampusView::PaintOverlay(ImDrawList* overlay) {
         overlay->AddText({p.x - size.x / 2, p.y - size.y / 2}, IM_COL32(255, 255, 255, 255), "!");
         placed.push_back({p.x - rad, p.y - rad, p.x + rad, p.y + rad});
     }
+    // The coin pile: a stack of gold coins while it is there to tap.
+    for (const auto& pile : piles_) {
+        engine::Node* coins = pile ? pile->Find("money") : nullptr;
+        if (!coins || !coins->ActiveInHierarchy()) continue;
+        Vec2 p = proj_.ToScreen(pile->Position());
+        const float rx = std::max(0.9f * ppu, 10.f), ry = rx * 0.5f, step = ry * 0.7f;
+        // Three coins side by side under two, each a rim, a face and an inner ring.
+        const ImVec2 at[] = {{-rx * 0.9f, 0}, {0, 0}, {rx * 0.9f, 0}, {-rx * 0.45f, -step * 1.3f}, {rx * 0.45f, -step * 1.3f}};
+        for (const ImVec2& o : at) {
+            const ImVec2 c{p.x + o.x, p.y + o.y};
+            overlay->AddCircleFilled(c, ry * 1.1f, IM_COL32(200, 140, 10, 255), 20);
+            overlay->AddCircleFilled(c, ry * 0.95f, IM_COL32(255, 205, 60, 255), 20);
+            overlay->AddCircle(c, ry * 0.6f, IM_COL32(214, 160, 20, 255), 20, 1.5f);
+        }
+        placed.push_back({p.x - rx * 1.5f, p.y - step * 1.3f - ry * 1.2f, p.x + rx * 1.5f, p.y + ry * 1.2f});
+    }
     // Special events: the dancing figure pink, the marks orange.
     for (const auto& m : EventMarks()) {
         Vec3 at = m.node->Position();
@@ -341,6 +359,16 @@ std::string CampusView::Tap(ImVec2 screen) {
         if ((s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y) > rad * rad) continue;
         m.tap->OnTap();
         return "mark " + m.node->Name();
+    }
+    // The coin pile pays for a tap (as often as it accepts taps).
+    for (const auto& pile : piles_) {
+        engine::Node* coins = pile ? pile->Find("money") : nullptr;
+        if (!coins || !coins->ActiveInHierarchy()) continue;
+        Vec2 p = proj_.ToScreen(pile->Position());
+        const float rx = std::max(0.9f * proj_.pixelsPerUnit, 10.f) + 4;
+        if (std::fabs(s.x - p.x) > rx * 1.6f || s.y > p.y + rx || s.y < p.y - rx * 1.6f) continue;
+        Actions::TapMoney();
+        return "coins " + pile->Name();
     }
     // Figures first, nearest first: they stand in front of what they overlap.
     for (auto it = figures_.rbegin(); it != figures_.rend(); ++it) {

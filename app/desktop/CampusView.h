@@ -150,6 +150,7 @@ private:
     std::vector<Figure> figures_;
     std::vector<Label> labels_;
     std::vector<engine::Ref<engine::Node>> tips_;
+    std::vector<engine::Ref<engine::Node>> piles_;  // the coin piles to tap
     std::vector<engine::Ref<engine::Node>> plusMarks_;
     struct Watched {
         engine::Ref<Objects::Building> building;

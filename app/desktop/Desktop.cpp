@@ -38,7 +38,6 @@
 #include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
-#include "ui/MainNotices.h"
 #include "time/TimeManager.h"
 #include "ui/UIConst.h"
 
@@ -56,9 +55,6 @@ constexpr double kFrameSeconds = 1.0 / 60;
 constexpr const char* kTextQuitAsk = "保存并退出游戏？";
 constexpr const char* kTextQuit = "退出";
 constexpr const char* kTextStay = "继续游戏";
-constexpr const char* kTextTask = "任务";
-constexpr const char* kTextMap = "校区";
-constexpr const char* kTextDouble = "双倍收益";
 // Texts the game writes into labels and the notices at run time.
 constexpr const char* kRunTimeTexts =
     "好消息坏消息收入速度属性加成秒分小时● 你已离开，仅获得小时收入获得100%收入在你离开期间，茂茂校长勤恳工作，"
@@ -66,53 +62,10 @@ constexpr const char* kRunTimeTexts =
 
 using Clock = std::chrono::steady_clock;
 
-// The news badges, buff notices and the buttons of missions, campuses and double income.
-// Kept so that the pointer over them stays with them (the widgets' hit test does not know ImGui).
-ImVec2 gNoticesMin{0, 0}, gNoticesMax{0, 0};
-
-void DrawNotices(float top) {
-    gNoticesMin = gNoticesMax = {0, 0};
-    if (!MainNotices::HasInstance()) return;
-    ImGui::SetNextWindowPos({175, top + 8});  // beside the left column of the HUD
-    ImGui::SetNextWindowBgAlpha(0.75f);
-    ImGui::Begin("##notices", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
-    MainNotices* notices = MainNotices::GetInstance();
-    // Under the tutorial's overlay nothing here answers a click.
-    ImGui::BeginDisabled(GuideManager::TakesTouches());
-    const auto list = notices->Notices();  // a click changes the list
-    for (const auto& n : list) {
-        const std::string text = MainNotices::NoticeText(n);
-        const bool news = n.name == LeftUIName::GoodNews || n.name == LeftUIName::BadNews;
-        if (!news) {
-            ImGui::TextColored(ImVec4(1.f, 0.85f, 0.3f, 1.f), "%s", text.c_str());
-            continue;
-        }
-        const ImU32 colour = n.name == LeftUIName::GoodNews ? IM_COL32(40, 160, 80, 255) : IM_COL32(200, 60, 50, 255);
-        ImGui::PushStyleColor(ImGuiCol_Button, colour);
-        if (ImGui::Button(text.c_str())) notices->OnNewsClick(n.name);
-        ImGui::PopStyleColor();
-    }
-    const std::string task = notices->TaskRedPoint() ? std::string(kTextTask) + " ●" : std::string(kTextTask);
-    if (ImGui::Button((task + "##task").c_str())) notices->ShowTask();
-    ImGui::SameLine();
-    if (ImGui::Button(kTextMap)) notices->ShowMap();
-    ImGui::SameLine();
-    std::string dbl = kTextDouble;
-    if (!notices->DoubleIncomeTime().empty()) dbl += " " + Global::GetExcludeRichString(notices->DoubleIncomeTime());
-    if (ImGui::Button((dbl + "##double").c_str())) notices->ShowDoubleIncome();
-    ImGui::EndDisabled();
-    gNoticesMin = ImGui::GetWindowPos();
-    gNoticesMax = {gNoticesMin.x + ImGui::GetWindowSize().x, gNoticesMin.y + ImGui::GetWindowSize().y};
-    ImGui::End();
-}
-
-
-// The window's own layer over everything: the notices, and the whole window while the quit question is up. (The top
-// bar is a widget: the widgets' hit test, made at the press, takes the pointer over it.)
-bool OverWindowLayer(engine::Vec2 p, bool modal) {
-    return modal || (p.x >= gNoticesMin.x && p.x < gNoticesMax.x && p.y >= gNoticesMin.y && p.y < gNoticesMax.y);
+// The window's own layer over everything: the whole window while the quit question is up. (The HUD is
+// widgets: the widgets' hit test, made at the press, takes the pointer over them.)
+bool OverWindowLayer(engine::Vec2, bool modal) {
+    return modal;
 }
 
 // SDL mouse events into the game's gesture model (click = tap, drag = pan, wheel = pinch). Taps pick in
@@ -291,7 +244,6 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
                                  view.View().PixelsPerUnit(), {0, 0}, size};
     desktop::DrawEffects(engine, ImGui::GetForegroundDrawList(), fx);
     widgets.Draw(ImGui::GetBackgroundDrawList(), size);
-    DrawNotices(bar);
     desktop::DrawAdvertOverlay(engine, size);
     guide.Draw(ImGui::GetForegroundDrawList(), size, widgets.Scale());
     toast.Draw(size, bar);
@@ -405,7 +357,7 @@ int RunDesktop(const DesktopOptions& options) {
     // Ranges must stay alive until the atlas is built (the first frame).
     std::vector<std::string> texts = desktop::GameTexts(
         options.assetsRoot / "Config",
-        {kTextQuitAsk, kTextQuit, kTextStay, kTextTask, kTextMap, kTextDouble, kRunTimeTexts,
+        {kTextQuitAsk, kTextQuit, kTextStay, kRunTimeTexts,
          desktop::SaveToast::kText, "交互区域", "0123456789:/-+.%"});
     for (const auto& t : UIConst::FixedTexts()) texts.push_back(t);
     // The widget templates' texts as well.

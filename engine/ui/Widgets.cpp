@@ -30,6 +30,18 @@ int HexDigit(char c) {
 
 // "#rrggbb" or "#rrggbbaa".
 bool ParseColor(std::string_view s, Color& out) {
+    // The rich-text colour names the screens' texts use, besides "#rrggbb[aa]".
+    static constexpr struct {
+        std::string_view name;
+        Color color;
+    } named[] = {{"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},    {"red", {255, 0, 0, 255}},
+                 {"green", {0, 128, 0, 255}},     {"blue", {0, 0, 255, 255}},   {"yellow", {255, 255, 0, 255}},
+                 {"grey", {128, 128, 128, 255}},  {"gray", {128, 128, 128, 255}}};
+    for (const auto& n : named)
+        if (s == n.name) {
+            out = n.color;
+            return true;
+        }
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
     uint8_t v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i + 1 < s.size(); i += 2) {

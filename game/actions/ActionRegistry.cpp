@@ -7,7 +7,8 @@ const ActionRegistry& ActionRegistry::Get() {
         ActionRegistry r;
         // Every group an action file can name; add a new group's function here.
         for (auto group : {RegisterBuildActions, RegisterLevelUpActions, RegisterStaffActions, RegisterBoxActions,
-                           RegisterEventActions, RegisterTaskActions, RegisterMapActions, RegisterTimeMoneyActions})
+                           RegisterEventActions, RegisterTaskActions, RegisterMapActions, RegisterTimeMoneyActions,
+                           RegisterBonusActions})
             group(r);
         return r;
     }();

@@ -68,5 +68,6 @@ void RegisterEventActions(ActionRegistry& registry);
 void RegisterTaskActions(ActionRegistry& registry);
 void RegisterMapActions(ActionRegistry& registry);
 void RegisterTimeMoneyActions(ActionRegistry& registry);
+void RegisterBonusActions(ActionRegistry& registry);
 
 }  // namespace Actions

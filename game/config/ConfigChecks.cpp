@@ -1,4 +1,5 @@
 #include "config/ConfigChecks.h"
+#include "config/ConfigRules.h"
 
 #include "config/CardChecks.h"
 
@@ -367,6 +368,7 @@ void CheckConfigTables(const GameConfigManager& c) {
     CheckCards(c);
     CheckCardBoxes(c);
     CheckCardRules(c);
+    CheckLoginTrack(c);
     CheckGoodSpecials(c);
     CheckBadSpecials(c);
 }

@@ -79,4 +79,25 @@ void CheckAmounts(const GameConfigManager& c) {
     }
 }
 
+void CheckLoginTrack(const GameConfigManager& c) {
+    const auto& rows = c.SevenDayLoginConfigs;
+    if (rows.empty()) return;
+    const std::string file = c.FileName(c.sevenLoginFile);
+    if (rows.size() != 7)
+        throw engine::ContentError(file, "", "id",
+                                   "the login track has " + std::to_string(rows.size()) + " days; it needs seven");
+    constexpr int kCardReward = 2;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        const RowPlace place{file, RowLabel(i, "id", r.id)};
+        const bool cardDay = i == 1 || i == 6;
+        if (cardDay && r.rewardType != kCardReward)
+            place.Fail("rewardType", "day " + std::to_string(i + 1) + " shows a card: it must give card shards (2)");
+        if (r.rewardType != kCardReward) continue;
+        if (r.rewardId.empty()) place.Fail("rewardId", "a card reward names its card in rewardId[0]");
+        if (!c.CardConfigDic.contains(r.rewardId[0]))
+            place.Fail("rewardId", "card " + std::to_string(r.rewardId[0]) + " is not in the card table");
+    }
+}
+
 }  // namespace Ondo::Data

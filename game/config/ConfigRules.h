@@ -14,4 +14,8 @@ void CheckRequiredTables(const GameConfigManager& config);
 // A negative price would pay the player for buying, a negative wage pay the school.
 void CheckAmounts(const GameConfigManager& config);
 
+// The login track: empty (no login popup), or seven days whose days 2 and 7 give card shards; every
+// card reward names a card of the card table in its rewardId.
+void CheckLoginTrack(const GameConfigManager& config);
+
 }  // namespace Ondo::Data

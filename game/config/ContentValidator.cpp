@@ -11,6 +11,7 @@
 #include "presentation/ClipTable.h"
 #include "state/GameDataManager.h"
 #include "state/InitSaveProductor.h"
+#include "ui/UIConst.h"
 
 namespace Ondo::Data {
 
@@ -183,6 +184,25 @@ std::string CheckActionClips() {
            std::to_string(table->Size()) + " clips";
 }
 
+// Every screen the game can open has its template under ui/ (a missing popup would never open).
+std::string CheckScreenTemplates() {
+    auto& engine = Game::Current().Engine();
+    auto& res = engine.GetResources();
+    std::string missing;
+    size_t found = 0;
+    for (const auto& t : UIConst::ScreenTemplates()) {
+        if (*t.controller && !engine.Registry().Has(t.controller)) continue;
+        if (res.Exists(std::string("ui/") + t.name)) {
+            ++found;
+            continue;
+        }
+        missing += (missing.empty() ? "" : ", ") + std::string(t.name);
+    }
+    if (!missing.empty())
+        throw engine::ContentError(res.DisplayName("ui"), "", "", "screen templates missing: " + missing);
+    return "screens: " + std::to_string(found) + " templates of the HUD, popups, rows and faces";
+}
+
 }  // namespace
 
 std::vector<ContentCheck> ContentChecks() {
@@ -192,6 +212,7 @@ std::vector<ContentCheck> ContentChecks() {
         {"build list", CheckBuildList},
         {"campus scenes", CheckCampusScenes},
         {"art", CheckArt, /*blocksStart=*/false},
+        {"screens", CheckScreenTemplates, /*blocksStart=*/false},
         {"adverts", Ads::CheckAdsContent},
         {"guides", Guide::CheckGuides},
         {"sounds", CheckSounds},

@@ -43,7 +43,12 @@
 #include "time/DoubleIncomeTimer.h"
 #include "time/OfflineProfit.h"
 #include "time/TimeManager.h"
-#include "ui/MainNotices.h"
+#include "cards/CardBag.h"
+#include "cards/CardItemMessage.h"
+#include "progression/SevenDayLogin.h"
+#include "progression/TapMoney.h"
+#include "time/NightToDay.h"
+#include "time/Schedule.h"
 #include "ui/PopUpManager.h"
 #include "ui/UITemplateSlot.h"
 #include "world/GameManager.h"
@@ -104,7 +109,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Managers::AdManager>();
     registry.Register<Managers::DoubleIncomeTimer>();
     registry.Register<Dialog>();
-    registry.Register<MainNotices>();
     registry.Register<Task>();
     registry.Register<Map>();
     registry.Register<OfflineProfit>();
@@ -119,5 +123,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ObjUIDisplay>();
     registry.Register<GuanLi>();
     registry.Register<Constant::UI::PopUp::DebugPanel>();
+    registry.Register<NightToDay>();
+    registry.Register<Schedule>();
+    registry.Register<SevenDayLogin>();
+    registry.Register<Objects::TapMoney>();
+    registry.Register<CardBag>();
+    registry.Register<CardItemMessage>();
     Paths::RegisterPathComponents(registry);
 }

@@ -4,7 +4,10 @@
 #include "time/DoubleIncome.h"
 #include "time/DoubleIncomeTimer.h"
 #include "time/OfflineIncome.h"
+#include "time/NightToDay.h"
 #include "time/OfflineProfit.h"
+#include "ads/NativeBridgeManager.h"
+#include "guide/GuideManager.h"
 #include "ui/PopUpManager.h"
 #include "ui/UIConst.h"
 
@@ -58,6 +61,20 @@ Check AddDoubleIncome() {
     return c;
 }
 
+Check CanSkipNight() {
+    auto* popup = PopupPart<NightToDay>(UIConst::Popup_NightToDay);
+    if (!popup || !popup->CanWatch()) return Check::Refuse(Refusal::NotOpen);
+    // During a tutorial step the button only closes the popup.
+    if (!GuideManager::IsRunning() && !NativeBridgeManager::IsReady()) return Check::Refuse(Refusal::NotReady);
+    return Check::Allow();
+}
+
+Check SkipNight() {
+    Check c = LogRefusal("SkipNight", CanSkipNight());
+    if (c.Ok()) PopupPart<NightToDay>(UIConst::Popup_NightToDay)->WatchAd();
+    return c;
+}
+
 void RegisterTimeMoneyActions(ActionRegistry& registry) {
     using K = ArgSpec::Kind;
     registry.Add({"CollectOffline", {{"advert", K::Bool}}, [](const ActionArgs& a) {
@@ -66,6 +83,10 @@ void RegisterTimeMoneyActions(ActionRegistry& registry) {
     registry.Add({"AddDoubleIncome", {}, [](const ActionArgs&) {
                       Check c = AddDoubleIncome();
                       return Outcome{c, c.Ok() ? "the time follows the advert" : ""};
+                  }});
+    registry.Add({"SkipNight", {}, [](const ActionArgs&) {
+                      Check c = SkipNight();
+                      return Outcome{c, c.Ok() ? "the morning follows the advert" : ""};
                   }});
 }
 

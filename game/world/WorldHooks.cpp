@@ -13,7 +13,6 @@
 #include "tasks/TaskManager.h"
 #include "time/DoubleIncomeTimer.h"
 #include "time/TimeManager.h"
-#include "ui/MainNotices.h"
 #include "engine/Engine.h"
 #include "foundation/Game.h"
 #include "engine/scene/Node.h"
@@ -49,7 +48,6 @@ void EnsureUIManagers() {
     Managers::AdManager::GetInstance();
     AdsManager::GetInstance();
     Managers::DoubleIncomeTimer::GetInstance();
-    MainNotices::GetInstance();
     CreateHUDViews();
 }
 

@@ -106,7 +106,8 @@ TEST_F(UiTest, RichTextSplitsIntoStyledRuns) {
         {"a<color=#ff0000>b</color>c", {{"a", white, 20}, {"b", red, 20}, {"c", white, 20}}},
         {"<Size=30>x<COLOR=#00ff0080>y</color></Size>z",
          {{"x", white, 30}, {"y", half, 30}, {"z", white, 20}}},
-        {"<color=red>a</color>", {{"<color=red>a</color>", white, 20}}},
+        {"<color=red>a</color><color=white>b</color>", {{"a", red, 20}, {"b", white, 20}}},
+        {"<color=pink>a</color>", {{"<color=pink>a</color>", white, 20}}},
         {"1 < 2 </size>", {{"1 < 2 </size>", white, 20}}},
         {"<size=3x>q", {{"<size=3x>q", white, 20}}},
     };

@@ -87,7 +87,10 @@ inline const std::map<std::string, std::string>& FixtureTables() {
             {"id": 2, "type": 1, "name": "box2", "costCount": 90, "totalCount": 1, "time": [1], "odds": [1, 1, 0]},
             {"id": 3, "type": 2, "name": "box3", "costCount": 120, "totalCount": 1, "time": [1], "odds": [0, 1, 1]},
             {"id": 4, "type": 3, "name": "free", "totalCount": 2, "time": [300, 600], "odds": [100, 0, 0]}])"},
-        {"sevenLoginConfig", R"([{"id": 1, "rewardType": 1, "rewardId": [], "count": 100}])"},
+        {"sevenLoginConfig", R"([{"id": 1, "rewardType": 1, "rewardId": [], "count": 100},
+            {"id": 2, "rewardType": 2, "rewardId": [1], "count": 3}, {"id": 3, "rewardType": 0, "rewardId": [], "count": 10},
+            {"id": 4, "rewardType": 0, "rewardId": [], "count": 20}, {"id": 5, "rewardType": 1, "rewardId": [], "count": 5},
+            {"id": 6, "rewardType": 0, "rewardId": [], "count": 30}, {"id": 7, "rewardType": 2, "rewardId": [3], "count": 2}])"},
         {"goodSpecialConfig", R"([
             {"id": 1, "buildingIds": [3, 2],
              "normal": {"title": "t", "imageId": 1, "awardList": ["0|0|"]},

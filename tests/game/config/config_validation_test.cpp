@@ -281,6 +281,32 @@ const Case kCases[] = {
          });
          return Expect{"badSpecialConfig", "0", "roleActions", "2 actions for 3 roles"};
      }},
+    {"a login track of six days",
+     [](const Tables& t) {
+         t.Edit("sevenLoginConfig", [](json& d) { d.erase(d.size() - 1); });
+         return Expect{"sevenLoginConfig", "", "id", "needs seven"};
+     }},
+    {"login day 2 giving money",
+     [](const Tables& t) {
+         t.Edit("sevenLoginConfig", [](json& d) {
+             d[1]["rewardType"] = 0;
+             d[1]["rewardId"] = json::array();
+         });
+         return Expect{"sevenLoginConfig", "1", "rewardType", "card shards"};
+     }},
+    {"login card reward of a card the table lacks",
+     [](const Tables& t) {
+         t.Edit("sevenLoginConfig", [](json& d) { d[6]["rewardId"] = json::array({9999}); });
+         return Expect{"sevenLoginConfig", "6", "rewardId", "not in the card table"};
+     }},
+    {"login card reward naming no card",
+     [](const Tables& t) {
+         t.Edit("sevenLoginConfig", [](json& d) {
+             d[3]["rewardType"] = 2;
+             d[3]["rewardId"] = json::array();
+         });
+         return Expect{"sevenLoginConfig", "3", "rewardId", "rewardId[0]"};
+     }},
     {"card chipFactor below 1",
      [](const Tables& t) {
          t.Edit("cardConfig", [](json& d) { d[0]["chipFactor"] = 0; });
@@ -422,7 +448,7 @@ TEST(ConfigValidationReport, SoundContentReportsWhatWasChecked) {
     std::vector<Ondo::Data::ContentCheck> checks{Ondo::Data::ContentChecks().front()};
     auto lines = Ondo::Data::ValidateContent(checks);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("18 tables, 40 rows"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("18 tables, 46 rows"), std::string::npos) << lines[0];
     EXPECT_TRUE(GameConfigManager::IsInit());
 
     // Appended checks run after the tables and add their lines.

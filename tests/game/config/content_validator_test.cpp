@@ -129,6 +129,24 @@ TEST(ContentValidator, MissingPicturesAreNamed) {
     }
 }
 
+// A screen the game can open without its template is named, a popup and a row alike.
+TEST(ContentValidator, MissingScreenTemplatesAreNamed) {
+    TempDir dir;
+    std::filesystem::copy(CAMPUS_SOURCE_ASSETS, dir.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.Path() / "ui" / "Schedule.json");
+    std::filesystem::remove(dir.Path() / "ui" / "EarnBar.json");
+    GameOptions o;
+    o.assetsRoot = dir.Path();
+    Game game(o);
+    try {
+        Ondo::Data::ValidateContent();
+        ADD_FAILURE() << "missing screen templates were accepted";
+    } catch (const engine::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("screen templates missing: Schedule, EarnBar"), std::string::npos)
+            << e.what();
+    }
+}
+
 }  // namespace
 
 TEST(ContentValidator, AdvertClipsAndPagesMustBeThere) {

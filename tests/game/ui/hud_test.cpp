@@ -11,6 +11,7 @@
 #include "support/GameFixture.h"
 #include "ui/UIConst.h"
 #include "ui/UIFormat.h"
+#include "ui/LeftUIName.h"
 #include "ui/UIMainUICtrl.h"
 #include "ui/UITopUICtrl.h"
 
@@ -179,6 +180,72 @@ TEST_F(HudTest, ClockShowsHoursAndMinutesInTwoDigits) {
     Label* clock = LabelAt(main, "LeftTop/Clock/Text");
     ASSERT_NE(clock, nullptr);
     EXPECT_EQ(clock->text, "--:--") << "no clock runs in this bare world";
+}
+
+float BarY(Node* bar) {
+    return UIRoot::Of(bar->GetEngine()).RectOf(bar).y - UIRoot::Of(bar->GetEngine()).RectOf(bar->Parent()).y;
+}
+
+TEST_F(HudTest, IncomeBarsStackAndCloseUpWhenTheFirstLeaves) {
+    auto* ctrl = main->GetComponent<UIMainUICtrl>();
+    auto& ev = EventManager::Get();
+    ev.OnShowEarnUI.BroadCastEvent(12.25f, "收入");
+    ev.OnShowEarnUI.BroadCastEvent(-3.5f, "工资");
+    ASSERT_EQ(ctrl->earnList.size(), 2u);
+    Node* first = ctrl->earnList[0].bar;
+    Node* second = ctrl->earnList[1].bar;
+    EXPECT_EQ(LabelAt(first, "earnnum")->text, "+12.2");
+    EXPECT_EQ(LabelAt(second, "earnnum")->text, "-3.5");
+    EXPECT_EQ(LabelAt(second, "des")->text, "工资");
+    EXPECT_EQ(first->GetComponent<engine::ui::Image>()->color, engine::ui::HexColor("#29B921"));
+    EXPECT_EQ(second->GetComponent<engine::ui::Image>()->color, engine::ui::HexColor("#F52B35"));
+    Step(40);  // both moves (0.5 s, the second 0.1 s later) are done
+    EXPECT_NEAR(BarY(first), 0, 0.01);
+    EXPECT_NEAR(BarY(second), UIMainUICtrl::kEarnStep, 0.01);
+    // Two seconds after its move the first leaves; the second closes up to the top.
+    Step(60 * 2 - 40 + 35);
+    ASSERT_EQ(ctrl->earnList.size(), 1u);
+    EXPECT_EQ(ctrl->earnList[0].bar, second);
+    Step(31);
+    EXPECT_NEAR(BarY(second), 0, 0.01);
+    Step(60 * 3);
+    EXPECT_TRUE(ctrl->earnList.empty());
+    EXPECT_EQ(ctrl->earnPool.size(), 2u) << "bars go back to the pool";
+    EXPECT_FALSE(first->ActiveSelf());
+    // The next one reuses a pooled bar.
+    ev.OnShowEarnUI.BroadCastEvent(1, "x");
+    EXPECT_EQ(ctrl->earnPool.size(), 1u);
+}
+
+TEST_F(HudTest, BuffNoticesCountDownAndNewsWaitsForItsTap) {
+    auto* ctrl = main->GetComponent<UIMainUICtrl>();
+    auto& ev = EventManager::Get();
+    Node* buff = ctrl->LeftGOs[static_cast<size_t>(LeftUIName::MoneyBuff)];
+    ASSERT_NE(buff, nullptr);
+    EXPECT_FALSE(buff->ActiveSelf());
+    ev.OnLeftUIShow.BroadCastEvent(LeftUIName::MoneyBuff, 3);
+    EXPECT_TRUE(buff->ActiveSelf());
+    Label* text = LabelAt(buff, "Bg/Text");
+    std::vector<std::string> shown{text->text};
+    // Showing it again changes nothing, its countdown included.
+    Step(30);
+    ev.OnLeftUIShow.BroadCastEvent(LeftUIName::MoneyBuff, 60);
+    for (int f = 0; f < 60 * 3 + 5; ++f) {
+        if (text->GetNode()->ActiveSelf() && text->text != shown.back()) shown.push_back(text->text);
+        Step();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"00:03", "00:02", "00:01"}));
+    EXPECT_FALSE(text->GetNode()->ActiveSelf()) << "the label hides at 0";
+    Step(30);
+    EXPECT_FALSE(buff->ActiveSelf()) << "and the notice slides away";
+
+    Node* news = ctrl->LeftGOs[static_cast<size_t>(LeftUIName::GoodNews)];
+    ev.OnLeftUIShow.BroadCastEvent(LeftUIName::GoodNews, 0);
+    Step(60 * 5);
+    EXPECT_TRUE(news->ActiveSelf()) << "news waits for its tap";
+    ev.OnLeftUIHide.BroadCastEvent(LeftUIName::GoodNews);
+    Step(30);
+    EXPECT_FALSE(news->ActiveSelf());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ void CollectOutside(const UIRoot& root, Node* n, Rect screen, std::vector<std::s
             r.y + r.height > screen.height + slack)
             out.push_back(n->Name());
     }
+    // A list clips what it holds; its own rect is what must fit.
+    if (n->GetComponent<engine::ui::ScrollList>()) return;
     for (size_t i = 0; i < n->ChildCount(); ++i) CollectOutside(root, n->GetChild(i), screen, out);
 }
 
@@ -36,7 +38,7 @@ TEST_F(LayoutTest, EveryTemplateFitsBothWindowShapes) {
     for (const char* name : {"Main", "Monney", "ZhaoMuYuanGong", "Setting", "Toast", "ChangeScene", "GuanLi",
                              "DebugPanel", "ObjectUIPanel", "ObjCircleProgress", "ObjPropertyProgress", "ObjExpression",
                              "ObjMoneyNum", "GuanLiNewBuildingItem", "GuanLiBuildingShouRuItem", "GuanLiSuSheShouRuItem",
-                             "GuanLiWorkersItem"}) {
+                             "GuanLiWorkersItem", "NightToDay", "Schedule", "SevenLogin", "CardBag", "CardItemMessage"}) {
         Node* n = root.InstantiateTemplate(name, canvas);
         ASSERT_NE(n, nullptr) << name;
         for (engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{720, 1280}}) {

@@ -59,6 +59,23 @@ TEST(UITemplates, HoldEveryPartTheirControllersUse) {
         const std::string bar = PropertyProgressParameter::BarName(name);
         for (const char* part : {"", "/willProgressor", "/bar", "/icon"}) bars.push_back(bar + part);
     }
+    std::vector<std::string> sevenLogin = {"Panel/mGetButton", "Panel/mAdGetButton"};
+    for (int k = 0; k < 7; ++k) {
+        const std::string card = "Panel/mParent/" + std::to_string(k) + "/";
+        for (const char* part : {"Image_Bg", "Image_Outline", "G_Tick", "Text_Day"}) sevenLogin.push_back(card + part);
+        if (k == 1 || k == 6)
+            for (const char* part : {"Image_Icon", "Text1", "Text2", "Text3", "Attribute_Icon"})
+                sevenLogin.push_back(card + part);
+        else
+            sevenLogin.push_back(card + "Image_Bg/Text_Count");
+    }
+    std::vector<std::string> mainParts = {"LeftTop/EarnGroup"};
+    for (const char* icon : {"XiShu", "BaoDao", "ShuiJiao", "ChiFan", "ShangKe", "GouWu", "KuaiDi", "YiSheng",
+                             "ZiYouHuoDong", "TiYuHuoDong", "TuShuGuan"})
+        mainParts.push_back(std::string("LeftTop/WorkIcon/") + icon);
+    for (const char* notice : {"GoodNews", "BadNews"}) mainParts.push_back(std::string("Left/") + notice + "/Bg");
+    for (const char* notice : {"MoneyBuff", "SpeedBuff", "PropertyBuff"})
+        mainParts.push_back(std::string("Left/") + notice + "/Bg/Text");
     const struct {
         std::string name;
         std::vector<std::string> parts;
@@ -70,7 +87,23 @@ TEST(UITemplates, HoldEveryPartTheirControllersUse) {
         {"CardBox", cardBox},
         {"DrawCards", {DrawCards::kCardContent, DrawCards::kCloseBtn, DrawCards::kOpenBtn, DrawCards::kEventMask}},
         {"CardItem", {"Button", "Image_Back", "Image_Bg", "Image_Bg/Image_Icon", "Image_Bg/Text_CardName",
-                      "EffectPrefab/Line"}},
+                      "EffectPrefab/Line", "Image_Bg/Image_LvBg/Text_LV", "Image_Bg/Image_ChipBg/Text_ChipCount",
+                      "Image_Bg/Slider"}},
+        {"NightToDay", {"Panel/Reward/money", "Panel/adBtn", "Panel/Close"}},
+        {"Schedule", {"Panel/TitleText", "Panel/TimeText", "Panel/TimeProgressor/Activity/Image",
+                      "Panel/TimeProgressor/Activity/Text", "Panel/CurTargetScheduleItem/Image",
+                      "Panel/CurTargetScheduleItem/Title", "Panel/CurTargetScheduleItem/Des",
+                      "Panel/CurTargetScheduleItem/Time", "Panel/ScrollView", "Panel/Close"}},
+        {"ScheduleItem", {"Image", "Title", "Des", "Time"}},
+        {"SevenLogin", sevenLogin},
+        {"CardBag", {"Panel/mToggleGroup/0/word", "Panel/mToggleGroup/2/word", "Panel/mCardContent",
+                     "Panel/mGetCardBtn/redPoint", "Panel/mCloseBtn", "Panel/mTestBtnParent/Log"}},
+        {"CardItemMessage", {"mButton", "mSkipButton", "mCardItem", "mMessageBg/Image_Outline", "mMessageBg/Lv",
+                             "mMessageBg/Des", "mMessageBg/Value", "mMessageBg/Image", "mMessageBg/mAddIcon",
+                             "mMessageBg/Close", "mLvUpBg/Image_Outline", "mLvUpBg/Lv", "mLvUpBg/Des",
+                             "mLvUpBg/LvChange", "mLvUpBg/ValueChange", "mLvUpBg/Image"}},
+        {"EarnBar", {"earnnum", "des"}},
+        {"Main", mainParts},
         {"CardButton", {"Text", "Time", "redPoint"}},
         {"GuanLi", guanli},
         {"GuanLiNewBuildingItem", {"Icon", "Num", "Name", "Des", "Btn", "Btn/Text", "bg/right_group/Image"}},
