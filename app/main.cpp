@@ -136,7 +136,10 @@ int main(int argc, char** argv) {
     app.add_flag("--debug", opts.platform.debug, "Show the HUD's debug button, which opens the developer panel (window only)");
     AddTrialOptions(app, opts.trial);
     std::string popup, window;
-    app.add_option("--popup", popup, "Open this popup (\"Setting\", \"ZhaoMuYuanGong\", ...) once loaded (window only)");
+    app.add_option("--popup", popup,
+                   "Open this popup (\"Setting\", \"ZhaoMuYuanGong\", ...) once loaded (window only); with "
+                   "--screenshot, several names joined by \",\" make one picture each (FILE-NAME.png) after FILE.png "
+                   "with every popup shut; \"-\" alone: only that one");
     app.add_option("--window", window, "Window size as WxH (default 1280x720)");
     app.set_version_flag("--version", CAMPUS_VERSION);
 

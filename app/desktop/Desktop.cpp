@@ -27,11 +27,11 @@
 #include "desktop/SaveToast.h"
 #include "desktop/Session.h"
 #include "desktop/WidgetView.h"
+#include "engine/ui/Widgets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
-#include "guide/GuideManager.h"
 #include "presentation/CameraCtrl.h"
 #include "presentation/TouchInput.h"
 #include "startup/Quit.h"
@@ -367,9 +367,25 @@ int RunDesktop(const DesktopOptions& options) {
 
     if (!session.Load()) return 1;
     if (options.hours > 0) session.RunHours(options.hours);
-    if (!options.popup.empty()) {
-        EventManager::Get().OnPopUI.BroadCastEvent(options.popup);
+    // Several popups for screenshots: one picture each, taken below; "-" asks for the campus with every
+    // popup shut (the first day's login popup covers it otherwise).
+    std::vector<std::string> popups;
+    bool bare = false;
+    for (size_t at = 0; !options.popup.empty() && at <= options.popup.size();) {
+        const size_t comma = std::min(options.popup.find(',', at), options.popup.size());
+        const std::string name = options.popup.substr(at, comma - at);
+        if (name == "-")
+            bare = true;
+        else if (!name.empty())
+            popups.push_back(name);
+        at = comma + 1;
+    }
+    if (!popups.empty() && (!options.screenshot || (popups.size() == 1 && !bare))) {
+        EventManager::Get().OnPopUI.BroadCastEvent(popups.front());
         session.RunSeconds(1);  // the show animation
+        popups.clear();
+    } else if (options.screenshot && !popups.empty()) {
+        bare = true;
     }
 
     bool quitAsked = false;  // Escape's question is up
@@ -385,6 +401,37 @@ int RunDesktop(const DesktopOptions& options) {
     if (options.zoom > 0)
         if (auto* ctrl = CameraCtrl::GetInstance(); ctrl && ctrl->Pinch()) ctrl->Pinch()->SetZoom(options.zoom);
 
+    if (options.screenshot && bare) {
+        // FILE itself is the campus with every popup shut; then each popup alone over it.
+        popups.insert(popups.begin(), std::string{});
+        for (const std::string& name : popups) {
+            std::vector<engine::ui::Popup*> open;
+            engine::ui::UIRoot::Of(engine).ForEachInDrawOrder([&open](engine::Node* n) {
+                if (auto* p = n->GetComponent<engine::ui::Popup>(); p && p->IsShowing()) open.push_back(p);
+            });
+            for (auto* p : open) p->Hide(true);
+            session.RunSeconds(0.1);
+            auto path = *options.screenshot;
+            if (!name.empty()) {
+                EventManager::Get().OnPopUI.BroadCastEvent(name);
+                session.RunSeconds(1);
+                path.replace_filename(path.stem().string() + "-" + name + path.extension().string());
+            }
+            for (int i = 0; i < 2; ++i) {
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev)) ImGui_ImplSDL2_ProcessEvent(&ev);
+                RenderFrame(w, view, widgets, toast, guide, engine, quitAsked);
+                const std::string err = i == 1 ? SaveFrame(w, path) : std::string{};
+                SDL_RenderPresent(w.renderer);
+                if (!err.empty()) {
+                    std::cerr << "campus: " << err << "\n";
+                    return 1;
+                }
+            }
+            std::cout << "campus: wrote " << path.string() << "\n";
+        }
+        return 0;
+    }
     if (options.screenshot) {
         // The first frame builds the font texture; the second is the one kept.
         for (int i = 0; i < 2; ++i) {

@@ -60,7 +60,8 @@ void CardBag::OnShow() {
                 t->SetIsOn(false, false);
                 OnToggle(static_cast<int>(i), false);
             }
-        if (auto* first = mToggleGroup->ChildCount() ? mToggleGroup->GetChild(0)->GetComponent<ui::Toggle>() : nullptr) {
+        if (auto* first = mToggleGroup->ChildCount() ? mToggleGroup->GetChild(0)->GetComponent<ui::Toggle>()
+                                                     : nullptr) {
             first->SetIsOn(true, false);
             OnToggle(0, true);
         }

@@ -98,10 +98,12 @@ void CardItemMessage::ShowCardMessage(const std::vector<CardItemStruct>& list) {
         UIFind::Tint(mMessageBg, "Image_Outline", CardSystem::ColorOutlineStrings[owned ? rarity : 3]);
         const std::string textColour = owned ? "#FFFFFF" : grey;
         UIFind::Text(mMessageBg, "Lv", Coloured(textColour, std::to_string(lv) + "级"));
-        UIFind::Text(mMessageBg, "Des", Coloured(owned ? CardSystem::ColorDesStrings[rarity] : grey,
-                                                 card->des.empty() ? "描述" : card->des));
-        UIFind::Text(mMessageBg, "Value",
-                     CardTexts::ValueText(CardTexts::MainType(*card), CardSystem::GetAttributeCurLv(lv, *card)));
+        UIFind::Text(mMessageBg, "Des",
+                     Coloured(owned ? CardSystem::ColorDesStrings[rarity] : grey,
+                              card->des.empty() ? "描述" : card->des));
+        UIFind::Text(
+            mMessageBg, "Value",
+            CardTexts::ValueText(CardTexts::MainType(*card), CardSystem::GetAttributeCurLv(lv, *card)));
         if (auto* icon = UIFind::Get<ui::Image>(mMessageBg, "Image")) {
             icon->sprite = CardTexts::IconPicture(*card);
             icon->color = owned ? ui::Color{} : ui::HexColor(grey);
@@ -130,7 +132,8 @@ void CardItemMessage::ShowCardLvUp(int i) {
     }
     if (mSkipButton) mSkipButton->GetNode()->SetActive(true);
     const CardItemStruct& e = _showCardList[static_cast<size_t>(i)];
-    engine::Log::Info("抽卡前碎片数： {} 当前碎片数：{} 抽卡数：{}", e.lastChipCount, e.curChipCount, e.chipAddCount);
+    engine::Log::Info("抽卡前碎片数： {} 当前碎片数：{} 抽卡数：{}", e.lastChipCount, e.curChipCount,
+                      e.chipAddCount);
     const auto* card = GameConfigManager::instance().CardConfigDic.Get(e.id);
     if (!card) {
         if (mButton) mButton->interactable = true;
@@ -158,7 +161,8 @@ void CardItemMessage::ShowCardLvUp(int i) {
     fill_ = StartCoroutine(Fill(k, (1 - before) * kFillSeconds, target, lv, e.curChipCount, needLv));
 }
 
-engine::Routine CardItemMessage::Fill(int levels, float firstFill, float target, int lv, int after, int needAfter) {
+engine::Routine CardItemMessage::Fill(int levels, float firstFill, float target, int lv, int after,
+                                      int needAfter) {
     animating_ = true;
     for (int n = 0; n < levels; ++n) {
         if (auto* bar = Slider()) bar->SetValue(1, firstFill);

@@ -23,11 +23,15 @@ std::string Percent(float value) {
 
 std::string ValueText(int mainType, float value) {
     switch (static_cast<Main>(mainType)) {
-        case Main::Property: return "+" + UIFormat::OneDecimal(value);
-        case Main::Cost: return "-" + Percent(value);
-        case Main::Time: return "+" + UIFormat::OneDecimal(value / 60) + "分钟";
+        case Main::Property:
+            return "+" + UIFormat::OneDecimal(value);
+        case Main::Cost:
+            return "-" + Percent(value);
+        case Main::Time:
+            return "+" + UIFormat::OneDecimal(value / 60) + "分钟";
         case Main::Income:
-        case Main::Speed: return "+" + Percent(value);
+        case Main::Speed:
+            return "+" + Percent(value);
     }
     return {};
 }
@@ -51,6 +55,25 @@ int Rarity(const Ondo::Data::CardConfig& card) {
 std::string SecondLine(const std::string& des) {
     const size_t nl = des.find('\n');
     return nl == std::string::npos ? std::string{} : des.substr(nl + 1);
+}
+
+std::string Wrap(const std::string& text, size_t perLine) {
+    std::string out;
+    size_t count = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (text[i] == '\n')
+            count = 0;
+        else if (perLine > 0 && count == perLine) {
+            out += '\n';
+            count = 0;
+        }
+        out.append(text, i, len);
+        if (text[i] != '\n') ++count;
+        i += len;
+    }
+    return out;
 }
 
 std::string FacePicture(int rarity) {
@@ -82,9 +105,10 @@ void FillFace(engine::Node* face, const Ondo::Data::CardConfig& card, bool owned
     if (!face) return;
     const int rarity = Rarity(card);
     const ui::Color grey = ui::HexColor(CardSystem::GrayColor);
+    // A missing card is drawn in greys (the grey material of the face's images).
     if (auto* bg = UIFind::Get<ui::Image>(face, "Image_Bg")) {
-        bg->sprite = FacePicture(rarity);
-        bg->color = owned ? ui::Color{} : grey;
+        bg->sprite.clear();
+        bg->color = ui::HexColor(owned ? CardSystem::ColorBgStrings[rarity] : "#5a5a5a");
     }
     if (auto* icon = UIFind::Get<ui::Image>(face, "Image_Bg/Image_Icon")) {
         icon->sprite = IconPicture(card);
@@ -97,18 +121,20 @@ void FillFace(engine::Node* face, const Ondo::Data::CardConfig& card, bool owned
     UIFind::Active(face, "Image_Back", false);
     UIFind::Active(face, "EffectPrefab/Line", false);
     if (auto* lvBg = UIFind::Get<ui::Image>(face, "Image_Bg/Image_LvBg"))
-        lvBg->color = owned ? ui::HexColor(CardSystem::ColorLvBgStrings[rarity]) : grey;
+        lvBg->color = ui::HexColor(owned ? CardSystem::ColorLvBgStrings[rarity] : "#3a3a3a");
     auto* bar = UIFind::Get<ui::ProgressBar>(face, "Image_Bg/Slider");
     if (owned) {
         const int need = CardSystem::GetCurLvTotalChip(lv, card.chipFactor);
         UIFind::Text(face, "Image_Bg/Image_LvBg/Text_LV", fmt::format("<color=#2AE23B>{0}</color>", lv));
-        UIFind::Text(face, "Image_Bg/Text_CardName",
-                     "<color=" + std::string(CardSystem::ColorNameStrings[rarity]) + ">" + card.name + "</color>");
+        UIFind::Text(
+            face, "Image_Bg/Text_CardName",
+            "<color=" + std::string(CardSystem::ColorNameStrings[rarity]) + ">" + card.name + "</color>");
         UIFind::Text(face, "Image_Bg/Image_ChipBg/Text_ChipCount",
                      fmt::format("<color=#2AE23B>{0}</color><color=white> / {1}</color>", chip, need));
         if (bar) bar->SetValue(need > 0 ? static_cast<float>(chip) / static_cast<float>(need) : 0);
     } else {
-        UIFind::Text(face, "Image_Bg/Image_LvBg/Text_LV", "<color=" + std::string(CardSystem::GrayColor) + ">0</color>");
+        UIFind::Text(face, "Image_Bg/Image_LvBg/Text_LV",
+                     "<color=" + std::string(CardSystem::GrayColor) + ">0</color>");
         UIFind::Text(face, "Image_Bg/Text_CardName",
                      "<color=" + std::string(CardSystem::GrayColor) + ">" + card.name + "</color>");
         UIFind::Text(face, "Image_Bg/Image_ChipBg/Text_ChipCount",

@@ -20,6 +20,8 @@ std::string ChangeText(int mainType, float from, float to, bool isNew);
 int Rarity(const Ondo::Data::CardConfig& card);
 // The line under the card's name in the description ("des"), after its first line break.
 std::string SecondLine(const std::string& des);
+// The text broken into lines of at most `perLine` characters (UTF-8 aware), for narrow labels.
+std::string Wrap(const std::string& text, size_t perLine);
 // Our own card picture for a rarity (the frames of the screens' art).
 std::string FacePicture(int rarity);
 

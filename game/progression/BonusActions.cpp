@@ -44,7 +44,8 @@ Check CanClaimLogin(bool advert) {
     auto* popup = LoginPopup();
     if (!popup || !popup->IsOpen()) return Check::Refuse(Refusal::NotOpen);
     if (!popup->CanClaim()) return Check::Refuse(Refusal::NotClaimable);
-    if (advert && !Managers::AdManager::GetInstance()->IsRewardLoaded()) return Check::Refuse(Refusal::NotReady);
+    if (advert && !Managers::AdManager::GetInstance()->IsRewardLoaded())
+        return Check::Refuse(Refusal::NotReady);
     return Check::Allow();
 }
 

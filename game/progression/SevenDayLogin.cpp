@@ -11,8 +11,8 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 #include "net/NetworkManager.h"
-#include "progression/BonusActions.h"
 #include "presentation/EffectManager.h"
+#include "progression/BonusActions.h"
 #include "state/GameDataManager.h"
 #include "ui/UIFind.h"
 
@@ -89,13 +89,18 @@ void SevenDayLogin::ShowCard(int k, int d) {
     if (!card || k >= static_cast<int>(rows.size())) return;
     const auto& row = rows[static_cast<size_t>(k)];
     const bool isCardDay = k == 1 || k == 6;
-    const auto* c = isCardDay && !row.rewardId.empty() ? GameConfigManager::instance().CardConfigDic.Get(row.rewardId[0])
-                                                       : nullptr;
+    const auto* c = isCardDay && !row.rewardId.empty()
+                        ? GameConfigManager::instance().CardConfigDic.Get(row.rewardId[0])
+                        : nullptr;
     if (c) {
-        if (auto* icon = UIFind::Get<ui::Image>(card, "Image_Icon")) icon->sprite = CardTexts::FacePicture(CardTexts::Rarity(*c));
+        if (auto* icon = UIFind::Get<ui::Image>(card, "Image_Icon"))
+            icon->sprite = CardTexts::FacePicture(CardTexts::Rarity(*c));
         UIFind::Text(card, "Text1", fmt::format("{0} X{1}", c->name, row.count));
-        UIFind::Text(card, "Text2", CardTexts::ValueText(CardTexts::MainType(*c), CardSystem::GetAttributeCurLv(0, *c)));
-        UIFind::Text(card, "Text3", CardTexts::SecondLine(c->des));
+        UIFind::Text(card, "Text2",
+                     CardTexts::ValueText(CardTexts::MainType(*c), CardSystem::GetAttributeCurLv(0, *c)));
+        // The narrow cards break what the card does into short lines.
+        const bool narrow = k != static_cast<int>(mParent->ChildCount()) - 1;
+        UIFind::Text(card, "Text3", CardTexts::Wrap(CardTexts::SecondLine(c->des), narrow ? 8 : 0));
         const char* colour = k < d ? _textColor[1] : _textColor[0];
         for (const char* part : {"Text1", "Text2", "Text3"}) Colour(card, part, colour);
     } else {

@@ -51,7 +51,7 @@ private:
     engine::Routine HideLater();
     void SetButtons(bool on);
     void ShowCard(int k, int d);
-    bool pressed_ = false;   // a claim or an advert was pressed in this showing
-    bool adAsked_ = false;   // an advert asked from this showing is playing
+    bool pressed_ = false;  // a claim or an advert was pressed in this showing
+    bool adAsked_ = false;  // an advert asked from this showing is playing
     engine::RoutineId hideLater_ = 0;
 };

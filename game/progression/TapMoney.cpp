@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -42,8 +41,9 @@ void TapMoney::OnTap() {
         particle->SetActive(true);
     } else {
         auto& engine = GetEngine();
-        particle = engine.GetResources().Exists(particlePrefab) ? engine.InstantiatePrefab(particlePrefab, GetNode())
-                                                                : engine.CreateNode("coin", GetNode());
+        particle = engine.GetResources().Exists(particlePrefab)
+                       ? engine.InstantiatePrefab(particlePrefab, GetNode())
+                       : engine.CreateNode("coin", GetNode());
     }
     AddMoney(particle);
     _preTapTime = GetEngine().GetClock().Now();

@@ -15,7 +15,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Widgets.h"
 #include "cards/CardBox.h"
-#include "cards/CardBoxButton.h"
 #include "cards/DrawCards.h"
 #include "progression/NewBuilding.h"
 #include "progression/UILvUpPanelCtrl.h"
@@ -73,7 +72,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UILvUpPanelCtrl>();
     registry.Register<CardBox>();
     registry.Register<DrawCards>();
-    registry.Register<CardBoxButton>();
     registry.Register<UITemplateSlot>();
     registry.Register<engine::MeshRenderer>();
     registry.Register<engine::ParticleSystem>();

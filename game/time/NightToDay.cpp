@@ -32,9 +32,10 @@ void NightToDay::Awake() {
         popup->onShowStart.push_back([self] {
             if (self) self->OnShow();
         });
-    AdEvent = EventManager::Get().OnAdLoaded.Subscribe(FHandler<bool>::Make(this, "NightToDay.OnAdLoaded", [this](bool on) {
-        if (adBtn) adBtn->interactable = on;
-    }));
+    AdEvent = EventManager::Get().OnAdLoaded.Subscribe(
+        FHandler<bool>::Make(this, "NightToDay.OnAdLoaded", [this](bool on) {
+            if (adBtn) adBtn->interactable = on;
+        }));
 }
 
 void NightToDay::OnDestroy() {
@@ -99,11 +100,12 @@ void NightToDay::WatchSuccess(int plf, const std::string& codeId, int type) {
     }
     if (TimeManager::HasInstance()) {
         auto* tm = TimeManager::GetInstance();
-        if (MovesClock(tm->GetCurrentHour(), tm->GetCurrentMinute())) tm->SetHourAndMinute(kDayHour, kDayMinute);
+        if (MovesClock(tm->GetCurrentHour(), tm->GetCurrentMinute()))
+            tm->SetHourAndMinute(kDayHour, kDayMinute);
     }
     if (AudioManager::HasInstance())
-        AudioManager::GetInstance()->PlaySound(AudioNames::SoundName::LingQuJiangLi, adBtn ? adBtn->GetNode() : nullptr,
-                                               false, false);
+        AudioManager::GetInstance()->PlaySound(AudioNames::SoundName::LingQuJiangLi,
+                                               adBtn ? adBtn->GetNode() : nullptr, false, false);
     const float income = _income;
     auto pay = [income] { GameDataManager::instance().AddMoney(income); };
     if (EffectManager::HasInstance())

@@ -17,7 +17,9 @@ class Button;
 class Label;
 }  // namespace engine::ui
 
-class NightToDay : public engine::Component, public Managers::IRewardAdCallBack, public Managers::IDataListener {
+class NightToDay : public engine::Component,
+                   public Managers::IRewardAdCallBack,
+                   public Managers::IDataListener {
     ENGINE_COMPONENT(NightToDay)
 public:
     static constexpr int kAdLocation = 6;

@@ -1,8 +1,8 @@
 #include "time/Schedule.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "config/ConfigParse.h"
 #include "config/GameConfigManager.h"
@@ -17,7 +17,8 @@
 namespace ui = engine::ui;
 using ST = TimeManager::ScheduleType;
 
-std::vector<Schedule::ItemDomain> Schedule::BuildDomains(const OrderedMap<int, Ondo::Data::ActivitySchedule>& activities) {
+std::vector<Schedule::ItemDomain> Schedule::BuildDomains(
+    const OrderedMap<int, Ondo::Data::ActivitySchedule>& activities) {
     std::vector<ItemDomain> out;
     for (const auto& [id, a] : activities) {
         for (const auto& text : a.businessTime) {
@@ -100,8 +101,9 @@ void Schedule::Awake() {
 void Schedule::ResetUI() {
     _domains = BuildDomains(Ondo::Data::GameConfigManager::instance().ActivitySchedule());
     _curScheduleId = 0;
-    if (_items.size() > _domains.size()) Global::Remove(_items, static_cast<int>(_domains.size()),
-                                                        static_cast<int>(_items.size() - _domains.size()));
+    if (_items.size() > _domains.size())
+        Global::Remove(_items, static_cast<int>(_domains.size()),
+                       static_cast<int>(_items.size() - _domains.size()));
     auto& root = ui::UIRoot::Of(GetEngine());
     for (size_t i = 0; i < _domains.size(); ++i) {
         if (i >= _items.size()) {
@@ -151,7 +153,8 @@ void Schedule::UpdateRunning() {
             _curScheduleId = d.id;
             if (TitleText) TitleText->text = d.name;
             engine::Node* bar = TimeProgressor ? TimeProgressor->GetNode() : nullptr;
-            if (auto* img = UIFind::Get<ui::Image>(bar, "Activity/Image")) img->sprite = fmt::format("ui/schedule/{0}", d.id);
+            if (auto* img = UIFind::Get<ui::Image>(bar, "Activity/Image"))
+                img->sprite = fmt::format("ui/schedule/{0}", d.id);
             UIFind::Text(bar, "Activity/Text", d.name);
             FillCard(CurTargetScheduleItem, d);
         }

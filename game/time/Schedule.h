@@ -56,7 +56,8 @@ public:
     void UpdateRunning();
 
     // One entry per business window of the campus's activities, sorted by start and then end hour.
-    static std::vector<ItemDomain> BuildDomains(const OrderedMap<int, Ondo::Data::ActivitySchedule>& activities);
+    static std::vector<ItemDomain> BuildDomains(
+        const OrderedMap<int, Ondo::Data::ActivitySchedule>& activities);
     static BarState Bar(const TimeManager::Timeline& t, int hour, int minute);
     // "08:00 - 20:00".
     static std::string HoursText(const TimeManager::Timeline& t);

@@ -1,6 +1,6 @@
 #pragma once
 // Builds a widget template (assets/ui) below its own node when it is created, so that a canvas prefab
-// can hold screens that are authored as templates (the level-up drawer, the card button).
+// can hold screens that are authored as templates (the level-up drawer).
 #include <string>
 
 #include "engine/scene/Component.h"

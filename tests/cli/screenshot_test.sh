@@ -42,29 +42,28 @@ shoot() {  # name, then the options
     fi
     [ -s "$work/$name.png" ] || { echo "FAIL: no PNG written for $name"; exit 1; }
 }
-# The game starts at midnight: 10 hours later it is day, 22 hours later night.
-# The campus itself, past the tutorial (its overlay would dim it).
-shoot fresh-day --hours 10 --tutorial skip
-shoot fresh-night --hours 22 --tutorial skip
-shoot built-day --built --hours 10
-shoot built-night --built --hours 22
+# The game starts at midnight: 10 hours later it is day, 22 hours later night. The campus itself, past
+# the tutorial (its overlay would dim it) and with the first day's login popup and event dialogs shut.
+shoot fresh-day --hours 10 --tutorial skip --popup -
+shoot fresh-night --hours 22 --tutorial skip --popup -
+shoot built-day --built --hours 10 --popup -
+shoot built-night --built --hours 22 --popup -
+
+# The screens by their names, both ways up: one process per window shape takes the bare campus and
+# then each popup alone over it.
+popups="GuanLi DebugPanel NightToDay Schedule SevenLogin CardBag CardItemMessage ZhaoMuYuanGong Setting"
+shoot screens-wide --hours 1 --tutorial skip --window 1280x720 --popup "${popups// /,}"
+shoot screens-tall --hours 1 --tutorial skip --window 720x1280 --popup "${popups// /,}"
 
 # A picture missing from the assets is drawn as the stand-in and named in the log once.
 cp -r "$(dirname "$0")/../../assets" "$work/assets"
 rm "$work/assets/art/items/bed.svg"
-shoot missing-bed --assets "$work/assets" --built --zoom 40 --hours 10
+shoot missing-bed --assets "$work/assets" --built --zoom 40 --hours 10 --popup -
 missing=$(grep -c "图片缺失: items/bed" "$work/err")
 if [ "$missing" -ne 1 ]; then
     echo "FAIL: the missing bed picture was logged $missing times, wanted once"
     exit 1
 fi
-
-# Popups by name at both window shapes, beside the bare campus at the same shape.
-popups="GuanLi DebugPanel"
-for size in 1280x720 720x1280; do
-    shoot "bare-$size" --hours 1 --window "$size"
-    for p in $popups; do shoot "popup-$p-$size" --hours 1 --window "$size" --popup "$p"; done
-done
 
 python3 - "$work" "$popups" <<'PY'
 import os, struct, sys, zlib
@@ -174,10 +173,10 @@ if stand_in < 20 or shipped:
 else:
     print(f"ok: a missing picture shows as the stand-in ({stand_in} pixels)")
 # A popup is drawn: its middle holds many colours and differs from the bare campus there.
-for size in ("1280x720", "720x1280"):
-    w0, h0, bpp0, bare = read_png(os.path.join(work, f"bare-{size}.png"))
+for shape, size in (("wide", "1280x720"), ("tall", "720x1280")):
+    w0, h0, bpp0, bare = read_png(os.path.join(work, f"screens-{shape}.png"))
     for p in sys.argv[2].split():
-        w, h, bpp, rows = read_png(os.path.join(work, f"popup-{p}-{size}.png"))
+        w, h, bpp, rows = read_png(os.path.join(work, f"screens-{shape}-{p}.png"))
         if f"{w}x{h}" != size:
             print(f"FAIL ({p} {size}): the window is {w}x{h}")
             ok = False

@@ -28,6 +28,9 @@ command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/bootstrap ins
 command -v xdotool >/dev/null || skip "xdotool is not installed (scripts/bootstrap installs it)"
 source "$(dirname "$0")/xvfb.sh"
 
+# The first day's login popup covers the campus: a short first game takes it, so that the window
+# opens on the campus itself.
+"$campus" --headless --hours 1 --tutorial skip --data-dir "$work/data" >"$work/out0" 2>"$work/err0" || bad "the first game failed"
 SDL_RENDER_DRIVER=software ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$campus" --data-dir "$work/data" --tutorial skip >"$work/out" 2>"$work/err" &
 game_pid=$!

@@ -2,7 +2,7 @@
 # skips. Expects $work, a skip function, and sets $xvfb_pid for the caller's cleanup.
 # A display number nobody uses; Xvfb reports the one it took through -displayfd.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do
     [ -s "$work/display" ] && break

@@ -26,15 +26,18 @@ TEST(CardTextsTest, ValuesInTheFormOfTheirMainType) {
         int type;
         float value;
         std::string text;
-    } cases[] = {{0, 2, "+2"}, {0, 2.5f, "+2.5"}, {1, 0.05f, "+5%"}, {2, 0.03f, "-3%"}, {3, 300, "+5分钟"},
-                 {4, 0.1f, "+10%"}, {1, 0.125f, "+12%"}, {7, 1, ""}};
-    for (const auto& c : cases) EXPECT_EQ(CardTexts::ValueText(c.type, c.value), c.text) << c.type << " " << c.value;
+    } cases[] = {{0, 2, "+2"},       {0, 2.5f, "+2.5"}, {1, 0.05f, "+5%"},   {2, 0.03f, "-3%"},
+                 {3, 300, "+5分钟"}, {4, 0.1f, "+10%"}, {1, 0.125f, "+12%"}, {7, 1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CardTexts::ValueText(c.type, c.value), c.text) << c.type << " " << c.value;
     EXPECT_EQ(CardTexts::ChangeText(0, 0, 2, true), "+0  -  +2");
     EXPECT_EQ(CardTexts::ChangeText(2, 0.03f, 0.04f, false), "-3%  -  -4%");
     EXPECT_EQ(CardTexts::ChangeText(2, 0, 0.03f, true), "-0  -  -3%");
     EXPECT_EQ(CardTexts::ChangeText(3, 0, 420, true), "+0  -  +7分钟");
     EXPECT_EQ(CardTexts::SecondLine("a\nb"), "b");
     EXPECT_EQ(CardTexts::SecondLine("a"), "");
+    EXPECT_EQ(CardTexts::Wrap("在食堂吃饭时饱食", 3), "在食堂\n吃饭时\n饱食");
+    EXPECT_EQ(CardTexts::Wrap("ab\ncde", 2), "ab\ncd\ne");
 }
 
 class CardScreens : public GameFixture {
@@ -89,6 +92,10 @@ TEST_F(CardScreens, TheBagShowsOwnedCardsInColourAndMissingOnesGrey) {
     EXPECT_FLOAT_EQ(owned->Find("Image_Bg/Slider")->GetComponent<engine::ui::ProgressBar>()->Target(),
                     2.f / static_cast<float>(need));
     EXPECT_EQ(Text(missing, "Image_Bg/Image_LvBg/Text_LV"), "<color=#919191>0</color>");
+    EXPECT_EQ(missing->Find("Image_Bg")->GetComponent<engine::ui::Image>()->color,
+              engine::ui::HexColor("#5a5a5a"));
+    EXPECT_EQ(missing->Find("Image_Bg/Image_Icon")->GetComponent<engine::ui::Image>()->color,
+              engine::ui::HexColor(CardSystem::GrayColor));
     EXPECT_EQ(Text(missing, "Image_Bg/Image_ChipBg/Text_ChipCount"), "<color=#919191>0 / 1</color>");
 
     // A tap on a missing card opens its detail greyed at level 0 with its level-1 value.

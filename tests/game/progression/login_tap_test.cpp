@@ -108,7 +108,8 @@ TEST_F(LoginAndTap, TodaysRewardIsClaimedOncePlainOrDoubledAndCountsWithItsCredi
     OpenLogin(2);
     int diamonds = game.Data().GetDiamond();
     ASSERT_TRUE(Actions::ClaimLogin(false).Ok());
-    EXPECT_EQ(Actions::ClaimLogin(true).refusal, Actions::Refusal::NotClaimable) << "the first press disables both";
+    EXPECT_EQ(Actions::ClaimLogin(true).refusal, Actions::Refusal::NotClaimable)
+        << "the first press disables both";
     EXPECT_FALSE(Ctrl()->mAdGetButton->interactable);
     EXPECT_EQ(game.Data().GetData().loginDays, 2) << "the day counts with the credit, not before";
     Step(60);
@@ -124,7 +125,8 @@ TEST_F(LoginAndTap, TodaysRewardIsClaimedOncePlainOrDoubledAndCountsWithItsCredi
     OpenLogin(1);
     ASSERT_TRUE(Actions::ClaimLogin(true).Ok());
     EXPECT_EQ(Actions::ClaimLogin(false).refusal, Actions::Refusal::NotClaimable);
-    ASSERT_TRUE(game.Engine().RunUntil([&] { return game.Data().GetData().loginDays == 2; }, scenario::kDt, 10));
+    ASSERT_TRUE(
+        game.Engine().RunUntil([&] { return game.Data().GetData().loginDays == 2; }, scenario::kDt, 10));
     const auto& owned = game.Data().GetData().CardSaveDic;
     ASSERT_TRUE(owned.count(card));
     const auto* row = Ondo::Data::GameConfigManager::instance().CardConfigDic.Get(card);

@@ -55,9 +55,10 @@ TEST(NightToDayClock, OnlyTheNightBefore555MovesTheClock) {
     struct Case {
         int hour, minute;
         bool moves;
-    } cases[] = {{0, 0, true}, {2, 10, true}, {5, 54, true}, {5, 55, false}, {5, 59, false}, {6, 0, false},
-                 {14, 0, false}, {23, 30, false}};
-    for (const auto& c : cases) EXPECT_EQ(NightToDay::MovesClock(c.hour, c.minute), c.moves) << c.hour << ":" << c.minute;
+    } cases[] = {{0, 0, true},   {2, 10, true}, {5, 54, true},  {5, 55, false},
+                 {5, 59, false}, {6, 0, false}, {14, 0, false}, {23, 30, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NightToDay::MovesClock(c.hour, c.minute), c.moves) << c.hour << ":" << c.minute;
 }
 
 class NightAndSchedule : public ::testing::Test {
@@ -96,7 +97,8 @@ TEST_F(NightAndSchedule, TheNightAdvertEndsTheNightOnceAndNeverMovesTheClockBack
         EXPECT_GT(reward, 0);
         const float money = game.Data().GetMoney();
         ASSERT_TRUE(Actions::SkipNight().Ok());
-        EXPECT_EQ(Actions::SkipNight().refusal, Actions::Refusal::NotOpen) << "a second press while the advert plays";
+        EXPECT_EQ(Actions::SkipNight().refusal, Actions::Refusal::NotOpen)
+            << "a second press while the advert plays";
         const int before = minuteOfDay();
         // The popup closes with the advert's answer.
         ASSERT_TRUE(game.Engine().RunUntil(closed, scenario::kDt, 10));
@@ -108,7 +110,8 @@ TEST_F(NightAndSchedule, TheNightAdvertEndsTheNightOnceAndNeverMovesTheClockBack
             EXPECT_LT(minuteOfDay(), 7 * 60);
         }
         Step(60);  // the money lands with its effect
-        EXPECT_NEAR(game.Data().GetMoney() - money, reward, 5) << c.hour << ":" << c.minute;  // by day students pay too
+        EXPECT_NEAR(game.Data().GetMoney() - money, reward, 5)
+            << c.hour << ":" << c.minute;  // by day students pay too
     }
     // Five game minutes after 5:55 the day begins.
     tm->SetHourAndMinute(2, 10);
@@ -146,10 +149,13 @@ TEST_F(NightAndSchedule, TheScheduleListsTheCampusWindowsAndTheRunningActivity) 
     ASSERT_NE(schedule, nullptr);
     tm->SetHourAndMinute(23, 30);
     schedule->UpdateRunning();
-    const auto expected = Schedule::BuildDomains(Ondo::Data::GameConfigManager::instance().ActivitySchedule());
+    const auto expected =
+        Schedule::BuildDomains(Ondo::Data::GameConfigManager::instance().ActivitySchedule());
     ASSERT_EQ(schedule->_domains.size(), expected.size());
     ASSERT_EQ(schedule->_items.size(), expected.size());
-    auto text = [](engine::Node* n, const char* path) { return n->Find(path)->GetComponent<engine::ui::Label>()->text; };
+    auto text = [](engine::Node* n, const char* path) {
+        return n->Find(path)->GetComponent<engine::ui::Label>()->text;
+    };
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(text(schedule->_items[i], "Title"), expected[i].name);
         EXPECT_EQ(text(schedule->_items[i], "Time"), Schedule::HoursText(expected[i].timeline));
@@ -163,7 +169,8 @@ TEST_F(NightAndSchedule, TheScheduleListsTheCampusWindowsAndTheRunningActivity) 
 
     // Two cards more than windows (left from a campus with more): the surplus goes.
     auto& root = engine::ui::UIRoot::Of(game.Engine());
-    for (int i = 0; i < 2; ++i) schedule->_items.push_back(root.InstantiateTemplate(Schedule::kItemTemplate, schedule->ScrollView));
+    for (int i = 0; i < 2; ++i)
+        schedule->_items.push_back(root.InstantiateTemplate(Schedule::kItemTemplate, schedule->ScrollView));
     engine::Ref<engine::Node> surplus(schedule->_items.back());
     EventManager::Get().OnResetUI.BroadCastEvent();
     EXPECT_EQ(schedule->_items.size(), expected.size());

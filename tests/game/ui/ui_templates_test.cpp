@@ -104,7 +104,6 @@ TEST(UITemplates, HoldEveryPartTheirControllersUse) {
                              "mLvUpBg/LvChange", "mLvUpBg/ValueChange", "mLvUpBg/Image"}},
         {"EarnBar", {"earnnum", "des"}},
         {"Main", mainParts},
-        {"CardButton", {"Text", "Time", "redPoint"}},
         {"GuanLi", guanli},
         {"GuanLiNewBuildingItem", {"Icon", "Num", "Name", "Des", "Btn", "Btn/Text", "bg/right_group/Image"}},
         {"GuanLiBuildingShouRuItem", {"Icon", "Name", "time_bg/time", "money/Text", "progressor", "Container_Btn/Btn"}},
