@@ -58,7 +58,8 @@ constexpr const char* kTextStay = "继续游戏";
 // Texts the game writes into labels and the notices at run time.
 constexpr const char* kRunTimeTexts =
     "好消息坏消息收入速度属性加成秒分小时● 你已离开，仅获得小时收入获得100%收入在你离开期间，茂茂校长勤恳工作，"
-    "为你赚得了丰厚收益。最多领取前往当日剩余观看次数：累计观看次获得额外钻石最高累计到分钟持续X2+.";
+    "为你赚得了丰厚收益。最多领取前往当日剩余观看次数：累计观看次获得额外钻石最高累计到分钟持续X2+."
+    "激励视频插屏广告（模拟）—奖励已获得，可以关闭秒后";
 
 using Clock = std::chrono::steady_clock;
 

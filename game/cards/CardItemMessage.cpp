@@ -82,6 +82,7 @@ void CardItemMessage::ShowCardMessage(const std::vector<CardItemStruct>& list) {
             return;
         }
         if (mSkipButton) mSkipButton->GetNode()->SetActive(false);
+        UIFind::Active(GetNode(), "Tip", false);
         // The next button does not catch taps here: a tap beside the panel closes the detail.
         if (mButton) mButton->interactable = false;
         MakeFace();
@@ -112,6 +113,7 @@ void CardItemMessage::ShowCardMessage(const std::vector<CardItemStruct>& list) {
         return;
     }
     _showCardList = list;
+    UIFind::Active(GetNode(), "Tip", true);
     MakeFace();
     if (mLvUpBg) mLvUpBg->SetActive(true);
     if (mMessageBg) mMessageBg->SetActive(false);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/EventManager.h"
 #include "net/NetworkManager.h"
 #include "presentation/EffectManager.h"
 #include "progression/BonusActions.h"
@@ -53,6 +54,8 @@ void SevenDayLogin::Awake() {
         _popup->onShowStart.push_back([self] {
             if (self) self->Show();
         });
+    AutoRelease(EventManager::Get().OnAdLoaded.Subscribe(
+        FHandler<bool>::Make(this, "SevenDayLogin.OnAdLoaded", [this](bool) { ShowButtons(); })));
     if (mGetButton) mGetButton->AddListener([] { Actions::ClaimLogin(false); });
     if (mAdGetButton) mAdGetButton->AddListener([] { Actions::ClaimLogin(true); });
 }
@@ -70,6 +73,12 @@ void SevenDayLogin::SetButtons(bool on) {
     if (mAdGetButton) mAdGetButton->interactable = on;
 }
 
+void SevenDayLogin::ShowButtons() {
+    if (!IsOpen()) return;
+    if (mGetButton) mGetButton->interactable = Actions::CanClaimLogin(false).Ok();
+    if (mAdGetButton) mAdGetButton->interactable = Actions::CanClaimLogin(true).Ok();
+}
+
 void SevenDayLogin::Show() {
     // A close still pending from an earlier showing must not shut this one.
     if (hideLater_) StopCoroutine(hideLater_);
@@ -78,7 +87,7 @@ void SevenDayLogin::Show() {
     adAsked_ = false;
     const int d = GameDataManager::instance().GetData().loginDays;
     if (const auto* today = TodayConfig(d)) _todayConfig = *today;
-    SetButtons(TodayConfig(d) != nullptr);
+    ShowButtons();
     if (!mParent) return;
     for (size_t k = 0; k < mParent->ChildCount(); ++k) ShowCard(static_cast<int>(k), d);
 }
@@ -138,7 +147,7 @@ void SevenDayLogin::WatchAd() {
     // No advert to play: no answer will come, so the press is not spent.
     if (!ads->_isWaitAd) {
         pressed_ = adAsked_ = false;
-        SetButtons(true);
+        ShowButtons();
     }
 }
 
@@ -158,7 +167,7 @@ void SevenDayLogin::WatchFailed(int opt, int errorCode, int plf, const std::stri
     if (!adAsked_) return;
     adAsked_ = false;
     pressed_ = false;
-    if (IsOpen()) SetButtons(true);
+    ShowButtons();
 }
 
 void SevenDayLogin::GetReward(int times) {

@@ -12,14 +12,14 @@
 
 #include "ads/IRewardAdCallBack.h"
 #include "config/ConfigRows.h"
-#include "engine/scene/Component.h"
+#include "foundation/UIFEventAutoRelease.h"
 
 namespace engine::ui {
 class Button;
 class Popup;
 }  // namespace engine::ui
 
-class SevenDayLogin : public engine::Component, public Managers::IRewardAdCallBack {
+class SevenDayLogin : public UIFEventAutoRelease, public Managers::IRewardAdCallBack {
     ENGINE_COMPONENT(SevenDayLogin)
 public:
     static constexpr int kAdLocation = 13;  // AdType.SevenLogin
@@ -50,6 +50,8 @@ public:
 private:
     engine::Routine HideLater();
     void SetButtons(bool on);
+    // The buttons as the claim's check step answers now (the advert one needs an advert ready).
+    void ShowButtons();
     void ShowCard(int k, int d);
     bool pressed_ = false;  // a claim or an advert was pressed in this showing
     bool adAsked_ = false;  // an advert asked from this showing is playing
