@@ -12,6 +12,7 @@
 #include "time/TimeMoneyActions.h"
 #include "ui/PopUpManager.h"
 #include "ui/UIConst.h"
+#include "ui/UIMainUICtrl.h"
 
 namespace {
 
@@ -166,6 +167,13 @@ TEST_F(NightAndSchedule, TheScheduleListsTheCampusWindowsAndTheRunningActivity) 
     EXPECT_FLOAT_EQ(schedule->TimeProgressor->maxValue, 480);
     EXPECT_NEAR(schedule->TimeProgressor->Target(), 90, 1);
     EXPECT_EQ(text(schedule->CurTargetScheduleItem, "Title"), schedule->TitleText->text);
+
+    // The main screen shows the icons of the activities open this hour: sleeping, not classes.
+    auto* hud = game.Engine().FindObjectOfType<UIMainUICtrl>();
+    ASSERT_NE(hud, nullptr);
+    Step(2);
+    EXPECT_TRUE(hud->GetNode()->Find("LeftTop/WorkIcon/ShuiJiao")->ActiveSelf());
+    EXPECT_FALSE(hud->GetNode()->Find("LeftTop/WorkIcon/ShangKe")->ActiveSelf());
 
     // Two cards more than windows (left from a campus with more): the surplus goes.
     auto& root = engine::ui::UIRoot::Of(game.Engine());
