@@ -18,16 +18,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "foundation/Game.h"
-#include "foundation/Global.h"
-#include "startup/LoadCtrl.h"
-#include "roles/Spawner.h"
-#include "roles/Student.h"
-#include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
-#include "support/BuiltCampus.h"
-#include "world/GameManager.h"
-#include "world/Item.h"
-#include "world/ItemPoint.h"
+#include "support/FilledSchool.h"
 
 namespace {
 
@@ -35,43 +27,10 @@ namespace fs = std::filesystem;
 using Constant::RoleID;
 using Ondo::Data::GameDataManager;
 
-constexpr float kDt = 1.f / 60.f;
-constexpr double kSecondsPerHour = 30;  // game seconds in a game hour
+using FilledSchool::CountRoles;
+using FilledSchool::kDt;
+using FilledSchool::kSecondsPerHour;
 constexpr double kHours = 24;  // a whole day, so every schedule and staff shift is in it
-
-std::unique_ptr<Game> NewGame(const fs::path& db) {
-    GameOptions go;
-    go.databasePath = db.string();
-    go.seed = 7;
-    auto game = std::make_unique<Game>(go);
-    game->Engine().GetTime().fixedDeltaTime = kDt;
-    game->Engine().GetTime().timeScale = 1;
-    return game;
-}
-
-bool Load(engine::Engine& e) {
-    e.LoadScene(0, engine::LoadSceneMode::Single);
-    return e.RunUntil(
-        [&] {
-            return Global::IsLoadDone() && Spawner::IsInit() && !e.FindObjectOfType<LoadCtrl>(true);
-        },
-        kDt, 600);
-}
-
-int CountRoles(bool registeredStudentsOnly) {
-    int n = 0;
-    if (GameManager* gm = GameManager::GetInstance())
-        for (auto& [id, list] : gm->RoleDic)
-            for (auto* r : list) {
-                if (r->IsDestroyed()) continue;
-                if (!registeredStudentsOnly) {
-                    ++n;
-                    continue;
-                }
-                if (auto* s = dynamic_cast<Objects::Roles::Student*>(r); s && s->IsRegistered) ++n;
-            }
-    return n;
-}
 
 void BM_StressCampus(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
@@ -81,21 +40,16 @@ void BM_StressCampus(benchmark::State& state) {
     const fs::path db = dir / "save.db";
 
     // First game: build, read the beds, write one student per bed.
-    int beds = 0;
-    {
-        auto game = NewGame(db);
-        Ondo::Data::BuildWholeCampus();
-        if (!Load(game->Engine())) {
-            state.SkipWithError("first campus did not load");
-            return;
-        }
-        beds = BuiltCampus::FillBeds();
+    const int beds = FilledSchool::BuildAndFill(db, 7, std::nullopt);
+    if (beds < 0) {
+        state.SkipWithError("first campus did not load");
+        return;
     }
 
-    auto game = NewGame(db);
+    auto game = FilledSchool::NewGame(db, 7);
     auto& e = game->Engine();
     const auto loadStart = std::chrono::steady_clock::now();
-    if (!Load(e)) {
+    if (!FilledSchool::Load(e)) {
         state.SkipWithError("stress campus did not load");
         return;
     }

@@ -22,15 +22,9 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/store/Settings.h"
 #include "foundation/Game.h"
-#include "foundation/Global.h"
-#include "startup/LoadCtrl.h"
-#include "roles/Spawner.h"
-#include "roles/Student.h"
-#include "state/BuiltCampus.h"
 #include "state/GameDataManager.h"
-#include "support/BuiltCampus.h"
+#include "support/FilledSchool.h"
 #include "world/GameManager.h"
 
 // Every allocation of the process is counted, so a frame's share can be read around a step.
@@ -65,8 +59,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kDt = 1.f / 60.f;
-constexpr double kSecondsPerHour = 30;  // game seconds in a game hour
+using FilledSchool::kDt;
+using FilledSchool::kSecondsPerHour;
 
 struct Options {
     int students = 300;
@@ -75,35 +69,7 @@ struct Options {
     std::string dataDir;
 };
 
-std::unique_ptr<Game> NewGame(const fs::path& db, uint64_t seed) {
-    GameOptions go;
-    go.databasePath = db.string();
-    go.seed = seed;
-    auto game = std::make_unique<Game>(go);
-    game->Engine().GetSettings().SetInt("CurMapID", static_cast<int>(Constant::MapID::ChuShi));
-    game->Engine().GetTime().fixedDeltaTime = kDt;
-    game->Engine().GetTime().timeScale = 1;
-    return game;
-}
-
-bool Load(engine::Engine& e) {
-    e.LoadScene(0, engine::LoadSceneMode::Single);
-    return e.RunUntil(
-        [&] { return Global::IsLoadDone() && Spawner::IsInit() && !e.FindObjectOfType<LoadCtrl>(true); }, kDt,
-        600);
-}
-
-int CountRoles(bool registeredStudentsOnly) {
-    int n = 0;
-    if (GameManager* gm = GameManager::GetInstance())
-        for (auto& [id, list] : gm->RoleDic)
-            for (auto* r : list) {
-                if (r->IsDestroyed()) continue;
-                if (!registeredStudentsOnly) ++n;
-                else if (auto* s = dynamic_cast<Objects::Roles::Student*>(r); s && s->IsRegistered) ++n;
-            }
-    return n;
-}
+constexpr Constant::MapID kCampus = Constant::MapID::ChuShi;
 
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -171,15 +137,10 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const fs::path db = dir / "save.db";
 
-    int beds = 0;
-    {
-        auto game = NewGame(db, opt.seed);
-        Ondo::Data::BuildWholeCampus();
-        if (!Load(game->Engine())) {
-            std::fprintf(stderr, "bench_school: the built campus did not load\n");
-            return 1;
-        }
-        beds = BuiltCampus::FillBeds(opt.students);
+    const int beds = FilledSchool::BuildAndFill(db, opt.seed, kCampus, opt.students);
+    if (beds < 0) {
+        std::fprintf(stderr, "bench_school: the built campus did not load\n");
+        return 1;
     }
     if (beds < opt.students)
         std::fprintf(stderr, "bench_school: only %d beds for %d students\n", beds, opt.students);
@@ -191,15 +152,15 @@ int main(int argc, char** argv) {
                              ec.message().c_str());
     }
 
-    auto game = NewGame(db, opt.seed);
+    auto game = FilledSchool::NewGame(db, opt.seed, kCampus);
     auto& e = game->Engine();
     const auto loadStart = Clock::now();
-    if (!Load(e)) {
+    if (!FilledSchool::Load(e)) {
         std::fprintf(stderr, "bench_school: the filled campus did not load\n");
         return 1;
     }
     const double loadWall = std::chrono::duration<double>(Clock::now() - loadStart).count();
-    const int studentsAtStart = CountRoles(true);
+    const int studentsAtStart = FilledSchool::CountRoles(true);
 
     // The first game hour warms up (students leave their beds, pools fill); it is not counted.
     const size_t warmFrames = static_cast<size_t>(kSecondsPerHour / kDt);
@@ -222,8 +183,8 @@ int main(int argc, char** argv) {
         allocs.push_back(a1 - a0);
     }
     const double cpu = ThreadSeconds() - cpuStart;
-    const int studentsAtEnd = CountRoles(true);
-    const int rolesAtEnd = CountRoles(false);
+    const int studentsAtEnd = FilledSchool::CountRoles(true);
+    const int rolesAtEnd = FilledSchool::CountRoles(false);
     const uint64_t digest = StateDigest();
 
     double sum = 0;
