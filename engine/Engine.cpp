@@ -125,6 +125,7 @@ void Engine::Shutdown() {
 void Engine::Step(float dt) {
     if (time_.fixedDeltaTime > 0) dt = time_.fixedDeltaTime;
     time_.Advance(dt);
+    wakes_.WakeDue(time_.time);
     ProcessLoads();
     // Platform answers arrive on the main thread, before the frame's updates.
     host_->Tick(time_.unscaledDeltaTime);
@@ -135,17 +136,26 @@ void Engine::Step(float dt) {
         Engine* e;
         ~Guard() { --e->iterating_; }
     } guard{this};
+    // IsActiveAndEnabled without its destroyed check: a destroyed component has left the frame lists.
+    auto RunsThisFrame = [](const Component* c) {
+        return c->enabled_ && c->node_ && c->node_->ActiveInHierarchy();
+    };
     // Components created during this frame wait for the next one.
     const size_t n = updateList_.size();
     const size_t nLate = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (!c || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
+        if (!c || c->sleepTicket_ != 0 || !c->awoken_ || !RunsThisFrame(c)) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
             if (!updateList_[i] || !c->IsActiveAndEnabled()) continue;
         }
+        if (c->slept_) {
+            c->slept_ = false;
+            c->OnWoken(time_.frameCount - c->lastUpdateFrame_ - 1);
+        }
+        c->lastUpdateFrame_ = time_.frameCount;
         c->Update();
         if (c->noUpdate_ && updateList_[i] == c) {
             updateList_[i] = nullptr;
@@ -155,7 +165,7 @@ void Engine::Step(float dt) {
     routines_.RunPass(RoutineRunner::Phase::Frame);
     for (size_t i = 0; i < nLate; ++i) {
         Component* c = lateList_[i];
-        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (!c || c->sleepTicket_ != 0 || !c->started_ || !RunsThisFrame(c)) continue;
         c->LateUpdate();
         if (c->noLateUpdate_ && lateList_[i] == c) {
             lateList_[i] = nullptr;
@@ -193,6 +203,7 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
+    if (c->sleepTicket_ != 0) wakes_.Forget(c);
     if (auto* cam = dynamic_cast<Camera*>(c)) std::erase(cameras_, cam);
     for (auto* list : {&components_, &updateList_, &lateList_}) {
         // Recent components are the likeliest to go (roles, carried objects): search from the back.

@@ -21,6 +21,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WakeSchedule.h"
 
 namespace engine {
 
@@ -96,6 +97,8 @@ public:
     Settings& GetSettings() { return *settings_; }
     KeyValueStore& GetStore() { return *store_; }
     RoutineRunner& Routines() { return routines_; }
+    // Components asleep until a game time (Component::SleepUntil).
+    WakeSchedule& Wakes() { return wakes_; }
     ComponentRegistry& Registry() { return registry_; }
     Resources& GetResources() { return resources_; }
     audio::AudioSystem& GetAudio() { return *audio_; }
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<host::HostBridge> host_;
     std::unique_ptr<net::HttpClient> http_;
     RoutineRunner routines_;
+    WakeSchedule wakes_;
     nav::NavWorld nav_{&routines_};  // after routines_: its flood routine runs there
     ComponentRegistry registry_;
     Resources resources_;

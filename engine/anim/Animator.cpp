@@ -106,4 +106,9 @@ void Animator::Update() {
     Advance(GetEngine().GetTime().deltaTime);
 }
 
+void Animator::OnWoken(uint64_t missedFrames) {
+    const float dt = GetEngine().GetTime().deltaTime;
+    for (uint64_t i = 0; i < missedFrames; ++i) Advance(dt);
+}
+
 }  // namespace engine::anim

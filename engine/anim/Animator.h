@@ -67,6 +67,8 @@ public:
     // Advances the playing state; Update does this with the frame time.
     void Advance(float dt);
     void Update() override;
+    // The frames slept through run on at this frame's step.
+    void OnWoken(uint64_t missedFrames) override;
 
 private:
     const AnimationTable& Table();

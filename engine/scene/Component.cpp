@@ -21,6 +21,14 @@ void Component::SetEnabled(bool e) {
     else OnDisable();
 }
 
+void Component::SleepUntil(double due) {
+    GetEngine().Wakes().Sleep(this, due);
+}
+
+void Component::WakeUp() {
+    if (sleepTicket_ != 0) GetEngine().Wakes().Wake(this);
+}
+
 RoutineId Component::StartCoroutine(Routine routine) {
     if (IsDestroyed()) return 0;
     return GetEngine().Routines().Start(this, std::move(routine));

@@ -3,6 +3,7 @@
 // OnEnable, Start (before the first Update), Update, LateUpdate, OnDisable, OnDestroy.
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,14 @@ public:
     // Reads editor-set fields from a scene or prefab file. Throw ContentError for values of the wrong shape.
     virtual void Deserialize(const nlohmann::json& fields) {}
 
+    // Leaves the frame's Update and LateUpdate calls until the game clock reaches `due` or WakeUp is called.
+    void SleepUntil(double due);
+    void WakeUp();
+    bool IsAsleep() const { return sleepTicket_ != 0; }
+    // Called before the first Update after a sleep, with the number of frames the sleep skipped: a
+    // component whose sleep stood for timers running on catches them up here.
+    virtual void OnWoken(uint64_t missedFrames) {}
+
     RoutineId StartCoroutine(Routine routine);
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
@@ -54,7 +63,11 @@ public:
 private:
     friend class Node;
     friend class Engine;
+    friend class WakeSchedule;
     Node* node_ = nullptr;
+    uint64_t sleepTicket_ = 0;  // the wake schedule's entry while asleep, 0 awake
+    uint64_t lastUpdateFrame_ = 0;
+    bool slept_ = false;  // asleep since the last Update
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
