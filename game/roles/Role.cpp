@@ -146,6 +146,7 @@ void Role::SetRoleEvent(RE::RoleEvent* re) {
 
 void Role::TransitionToEvent(RE::RoleEvent* re) {
     if (re == m_CurrentRE) return;
+    WakeRole();
     // Nothing to finish first: start at once.
     if (!m_CurrentRE) {
         SetRoleEvent(re);
@@ -156,6 +157,7 @@ void Role::TransitionToEvent(RE::RoleEvent* re) {
 }
 
 void Role::PlayAni(std::string_view actionName) {
+    WakeRole();
     wishingAniName = std::string(actionName);
     isWishingChangeAni = true;
 }
@@ -242,6 +244,7 @@ void Role::SetObjectShow(const std::string& name) {
 }
 
 void Role::PlaceAt(engine::Vec3 pos) {
+    WakeRole();
     if (AI)
         AI->Teleport(pos);
     else
@@ -254,6 +257,7 @@ void Role::PlaceAt(engine::Vec3 pos, engine::Quat rot) {
 }
 
 void Role::TurnTo(engine::Quat rot, float seconds, std::function<void()> done) {
+    WakeRole();
     turnDone_ = nullptr;
     if (seconds <= 0) {
         GetNode()->SetRotation(rot);
@@ -265,6 +269,34 @@ void Role::TurnTo(engine::Quat rot, float seconds, std::function<void()> done) {
     turnTime_ = seconds;
     turnElapsed_ = 0;
     turnDone_ = std::move(done);
+}
+
+void Role::SleepRole(double due) {
+    SleepUntil(due);
+    if (AI) AI->SleepUntil(due);
+    if (animator) animator->SleepUntil(due);
+}
+
+void Role::WakeRole() {
+    WakeUp();
+    if (AI) AI->WakeUp();
+    if (animator) animator->WakeUp();
+}
+
+void Role::WakeAll() {
+    GameManager* gm = GameManager::GetInstance();
+    if (!gm) return;
+    for (auto& [id, list] : gm->RoleDic)
+        for (auto* r : list)
+            if (auto* role = dynamic_cast<Role*>(r); role && !role->IsDestroyed()) role->WakeRole();
+}
+
+bool Role::IsBodyStill() const {
+    if (turnTime_ > 0 || isWishingChangeAni || !AI || AI->canMove) return false;
+    if (!(AI->velocity() == engine::Vec3::Zero())) return false;
+    const FSM::FSMState* state = m_FSM.activeState;
+    if (!state || state->IsExiting()) return false;
+    return !animator || animator->GetCurrentAnimatorStateInfo(0).loop;
 }
 
 void Role::UpdateTurn(float dt) {

@@ -141,6 +141,17 @@ public:
     void TurnTo(engine::Quat rot, float seconds, std::function<void()> done);
     bool IsTurning() const { return turnTime_ > 0; }
 
+    // --- Sleeping between frames ---
+    // The role, its agent and its animator leave the frame until `due` (game seconds) or WakeRole.
+    void SleepRole(double due);
+    void WakeRole();
+    // Every role of the campus: something any of them may be waiting on has changed (the hour, a
+    // build, a level, a hire, a building's buff).
+    static void WakeAll();
+    // The body is still and holds its pose: not turning, no animation asked for, the agent standing,
+    // the state looping with no switch pending.
+    bool IsBodyStill() const;
+
 private:
     void UpdateTurn(float dt);
     engine::Node* AttachPoint(std::string_view code) const;

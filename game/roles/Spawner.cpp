@@ -7,7 +7,9 @@
 #include "config/GameConfigManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "foundation/EventManager.h"
 #include "foundation/Global.h"
+#include "roles/RoomChoice.h"
 #include "roles/Student.h"
 #include "roles/Teacher.h"
 #include "roles/WorkManager.h"
@@ -50,12 +52,30 @@ bool StaffAtItem(RoleID role, uint32_t itemUid) {
     return false;
 }
 
+template <class... Args>
+std::shared_ptr<IRelease> WakeAllOn(FEvent<Args...>& event, const void* owner) {
+    return event.Subscribe(
+        FHandler<Args...>::Make(owner, "WakeAll", [](Args...) {
+        RoomChoice::Invalidate();
+        Objects::Roles::Role::WakeAll();
+    }));
+}
+
 }  // namespace
 
 // --- Lifecycle ---
 
 void Spawner::Init() {
     auto& engine = GetEngine();
+    // What a sleeping role waits out can change with the hour (business, schedules), a build, a level,
+    // a hire or a dismissal, and a buff shown at the left: each of these wakes every role.
+    auto& ev = EventManager::Get();
+    for (auto& s : _wakeOn) s->Release();
+    RoomChoice::Invalidate();
+    _wakeOn = {WakeAllOn(ev.OnCheckBusiness, this),  WakeAllOn(ev.OnBuildingCreate, this),
+               WakeAllOn(ev.OnRoomCreate, this),     WakeAllOn(ev.OnItemLevelUp, this),
+               WakeAllOn(ev.OnGuYong, this),         WakeAllOn(ev.OnJieGu, this),
+               WakeAllOn(ev.OnCheckLackWorker, this), WakeAllOn(ev.OnLeftUIShow, this)};
     EnsureRoleComponents(engine.Registry());
     GameDataManager::StaffAtItem() = &StaffAtItem;
     if (!RoleHooks::Get().SpawnerPoint)
@@ -81,6 +101,8 @@ void Spawner::Init() {
 
 void Spawner::OnRelease() {
     IsInit() = false;
+    for (auto& s : _wakeOn) s->Release();
+    _wakeOn.clear();
     RoleHooks::Get().SpawnerPoint = nullptr;
 }
 

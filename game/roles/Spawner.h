@@ -7,11 +7,13 @@
 // when missing) the characters.
 #include <cfloat>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/routine/Routine.h"
 #include "foundation/Constant.h"
+#include "foundation/FEvent.h"
 #include "foundation/Singleton.h"
 
 namespace Ondo::Data {
@@ -68,4 +70,6 @@ private:
     float _timer = FLT_MAX;
     engine::Node* _activePool = nullptr;
     bool _loggedWaitingPaths = false;
+    // The events that wake every sleeping role.
+    std::vector<std::shared_ptr<IRelease>> _wakeOn;
 };

@@ -11,6 +11,7 @@
 #include "roles/events/RE_Leave.h"
 #include "roles/events/RE_StudentRoutine.h"
 #include "roles/events/RE_StudentSpecial.h"
+#include "roles/RoomChoice.h"
 #include "time/TimeManager.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
@@ -35,6 +36,8 @@ constexpr float kWeakValue = 100;
 constexpr float kHurrySpeedFloor = 16, kHurrySpeedCeil = 25;
 constexpr float kTutorialOutsideSpeed = 20;
 constexpr int kTutorialStep = 1;
+// A shorter quiet stretch is not worth a sleep.
+constexpr uint64_t kMinRestFrames = 3;
 
 constexpr PropertyName kFour[] = {PropertyName::Clean, PropertyName::Satiety, PropertyName::Mood,
                                   PropertyName::Health};
@@ -47,39 +50,13 @@ bool IsTutorialStep() {
     return GameDataManager::instance().GetGuideStepId() == kTutorialStep;
 }
 
-// The rooms of a kind a student can be sent to: built, with an item to start on, and those needing
-// staff only while their building has hires.
-bool IsCandidateRoom(RoomType type, const Room& room) {
-    if (!Student::IsUsableRoom(room)) return false;
-    if (!Global::IsNeedWorker(type)) return true;
-    const Building* b = room.GetParent();
-    const auto* data = b ? b->Data() : nullptr;
-    return data && !data->workers.empty();
-}
-
 std::vector<Room*> CandidateRooms(RoomType type) {
     std::vector<Room*> rooms;
     GameManager* gm = World();
     if (!gm) return rooms;
     for (Room* room : gm->RoomsOfType(type))
-        if (IsCandidateRoom(type, *room)) rooms.push_back(room);
+        if (RoomChoice::IsCandidate(type, *room)) rooms.push_back(room);
     return rooms;
-}
-
-// Asked by every idle student every frame: answers without building the list.
-bool HasCandidateRoom(RoomType type) {
-    GameManager* gm = World();
-    if (!gm) return false;
-    for (const Room* room : gm->RoomsOfType(type))
-        if (IsCandidateRoom(type, *room)) return true;
-    return false;
-}
-
-bool HasUsableRoom(RoomType type) {
-    GameManager* gm = World();
-    if (!gm) return false;
-    const auto& rooms = gm->RoomsOfType(type);
-    return std::any_of(rooms.begin(), rooms.end(), [](const Room* r) { return Student::IsUsableRoom(*r); });
 }
 
 void RunStudentsHourly() {
@@ -91,6 +68,7 @@ void RunStudentsHourly() {
     for (auto* r : students) {
         auto* s = dynamic_cast<Student*>(r);
         if (!s || !s->IsRegistered) continue;
+        s->WakeRole();
         s->PropertyReduceByHour();
         s->CheckEventPriority();
     }
@@ -131,9 +109,9 @@ float Student::Property::Value(PropertyName name) const {
 
 Student::Student() {
     RoleId = RoleID::XueSheng;
-    _reDic[REName::Routine] = std::make_unique<RE::RE_StudentRoutine>(this);
-    _reDic[REName::Special] = std::make_unique<RE::RE_StudentSpecial>(this);
-    _reDic[REName::Leave] = std::make_unique<RE::RE_Leave>(this);
+    _reDic[static_cast<size_t>(REName::Routine)] = std::make_unique<RE::RE_StudentRoutine>(this);
+    _reDic[static_cast<size_t>(REName::Special)] = std::make_unique<RE::RE_StudentSpecial>(this);
+    _reDic[static_cast<size_t>(REName::Leave)] = std::make_unique<RE::RE_Leave>(this);
 }
 
 Student::~Student() {
@@ -201,8 +179,8 @@ void Student::InitBySaveData(const Ondo::Data::StudentData& data) {
 }
 
 RE::RoleEvent* Student::GetRE(REName name) const {
-    auto it = _reDic.find(name);
-    return it == _reDic.end() ? nullptr : it->second.get();
+    const auto i = static_cast<size_t>(name);
+    return i < _reDic.size() ? _reDic[i].get() : nullptr;
 }
 RE::RE_StudentRoutine* Student::Routine() const {
     return static_cast<RE::RE_StudentRoutine*>(GetRE(REName::Routine));
@@ -271,6 +249,25 @@ void Student::Update() {
     for (const REDomain& d : _rePriorityList) _choiceScratch.emplace_back(d.RoomType, d.LimitType);
     for (size_t i = 0; i < _choiceScratch.size(); ++i)
         if (TryDomain(_choiceScratch[i].first, _choiceScratch[i].second)) break;
+    TryRest();
+}
+
+void Student::TryRest() {
+    // Every part of the frame update above must be sure to repeat itself: the choice of a room kind
+    // changes only with the hour, a build, a level-up, a hire or a buff, and each of those wakes
+    // every role; the speed holds inside a room; a student short of mood or health counts down.
+    if (!RestAllowed() || !IsInRoom || m_CurrentRE != Routine()) return;
+    if (!AI || AI->maxSpeed > 15 || !IsBodyStill()) return;
+    if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax) return;
+    const engine::Time& time = GetEngine().GetTime();
+    const uint64_t frames = Routine()->QuietFrames(time.deltaTime);
+    if (frames < kMinRestFrames) return;
+    // Half a frame short of the frame the clock acts in, so that rounding cannot make it late.
+    SleepRole(time.time + (static_cast<double>(frames) + 0.5) * time.deltaTime);
+}
+
+void Student::OnWoken(uint64_t missedFrames) {
+    if (m_CurrentRE == Routine()) Routine()->CatchUpQuiet(missedFrames, GetEngine().GetTime().deltaTime);
 }
 
 void Student::SetNormalSpeed() {
@@ -372,7 +369,7 @@ void Student::CheckEventPriority() {
                                                  TimeManager::ScheduleType::ShangKe, 0);
     for (const auto& [type, row] : GameConfigManager::instance().StudentActivity) {
         if (IsRegistered && type == RoomType::BaoDaoShi) continue;
-        if (!HasUsableRoom(type)) continue;
+        if (!RoomChoice::HasUsableRoom(type)) continue;
         REDomain d;
         d.RoomType = type;
         for (int p : row.targetProperties) d.PropertyNames.push_back(static_cast<PropertyName>(p));
@@ -396,7 +393,7 @@ void Student::CheckEventPriority() {
 // --- Change of room kind ---
 
 bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
-    if (!HasCandidateRoom(roomType)) return false;
+    if (!RoomChoice::HasCandidateRoom(roomType)) return false;
     // Already on such a visit: keep it. A visit of the kind that has ended starts again.
     if (roomType == CurRoomType() && IsRoutineRunning()) return true;
     auto next = [this, roomType, cb = std::move(cb)] { ContinueRoomChange(roomType, cb); };
@@ -532,6 +529,7 @@ void Student::addProperty(PropertyName name, const std::vector<Buff>& goods, con
     const auto b = std::count_if(bads.begin(), bads.end(), [this](Buff x) { return HasBuff(x); });
     const float factor = 1.f + static_cast<float>(a) / 10.f - static_cast<float>(b) / 10.f;
     *p = std::clamp(*p + value * factor, 0.f, kMax);
+    WakeRole();  // graduation and the drop-out count-down read the properties
     updateSaveData();
 }
 
@@ -543,6 +541,7 @@ void Student::reduceProperty(PropertyName name, float value) {
     float* p = property.Get(name);
     if (!p) return;
     *p = std::max(*p - value, 0.f);
+    WakeRole();
     updateSaveData();
 }
 

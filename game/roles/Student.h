@@ -3,6 +3,7 @@
 // properties fall every game hour; it ranks the kinds of rooms by what it lacks and the timetable
 // and visits the first kind that has a usable room. It graduates when study reaches the maximum and
 // drops out after four real minutes with mood or health at zero.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,6 +90,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A sleep during a quiet use: the use's clock runs on over the skipped frames.
+    void OnWoken(uint64_t missedFrames) override;
 
     void Init() override;
     void InitBySaveData(const Ondo::Data::StudentData& data);
@@ -170,11 +173,16 @@ public:
     float NormalSpeed() const;
     bool IsHurrying() const { return _isComputeSpeed; }
 
+    // Quiet uses may be slept through (tests compare runs with it off).
+    GAME_STATIC(bool, RestAllowed, true)
+
     // Missions counting graduations; unset until missions exist.
     GAME_STATIC(std::function<void(Constant::TaskType, int)>, UpdateNormalTask)
 
 private:
     void UpdateSpeed();
+    // At the end of a frame that changed nothing but a use's clock: asleep until the clock next acts.
+    void TryRest();
     void SetNormalSpeed();
     bool IsRoutineRunning() const;
     bool TryDomain(RoomType type, LimitType limit);
@@ -195,7 +203,7 @@ private:
     bool _isComputeSpeed = false;
     bool _isLianHong = false;
     bool _isTuoYiFu = false;
-    std::map<REName, std::unique_ptr<RE::RoleEvent>> _reDic;
+    std::array<std::unique_ptr<RE::RoleEvent>, 3> _reDic;  // by REName
 };
 
 }  // namespace Objects::Roles

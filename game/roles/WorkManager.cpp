@@ -5,6 +5,7 @@
 #include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
+#include "roles/RoomChoice.h"
 #include "roles/Worker.h"
 #include "state/GameDataManager.h"
 #include "world/GameManager.h"
@@ -64,6 +65,7 @@ BuildingData* ChooseBuilding(const std::vector<BuildingData*>& list, int bIdx, b
 }
 
 void Changed() {
+    RoomChoice::Invalidate();
     auto& events = EventManager::Get();
     events.OnEarnChanged.BroadCastEvent();
     events.OnCheckLackWorker.BroadCastEvent();
@@ -124,6 +126,7 @@ void WorkManager::CheckWorker() {
             }
         }
     }
+    RoomChoice::Invalidate();
 }
 
 void WorkManager::OnGuYong(RoleID roleID, int bIdx) {

@@ -5,6 +5,7 @@
 #include "config/GameConfigManager.h"
 #include "engine/core/Log.h"
 #include "foundation/Global.h"
+#include "roles/RoomChoice.h"
 #include "roles/events/RE_GoToWork.h"
 #include "state/GameDataManager.h"
 #include "world/Building.h"
@@ -144,6 +145,7 @@ void Worker::Init() {
         if (auto* data = GameDataManager::instance().GetBuildingData(WorkBuildingId, WorkBuildingIdx)) {
             auto it = std::find(data->workers.begin(), data->workers.end(), static_cast<int>(RoleId));
             if (it != data->workers.end()) data->workers.erase(it);
+            RoomChoice::Invalidate();
         }
         engine::Log::Error("{}没找到工作点", Constant::NameOrNumber(RoleId));
         if (gm)

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
+#include "roles/RoomChoice.h"
 #include "state/GameDataManager.h"
 #include "ui/LeftUIName.h"
 #include "world/SceneFields.h"
@@ -76,6 +77,7 @@ void Building::OnDestroy() {
 void Building::LoadState() {
     _data = GameDataManager::instance().GetBuildingData(id, index);
     IsBuilt = _data && _data->isBuilt == 1;
+    RoomChoice::Invalidate();
     UpdateAllBuild(false);
 }
 
@@ -109,6 +111,7 @@ void Building::BuildingCreate_Listener(Constant::BuildingID bId, int bIdx) {
     }
     _data->isBuilt = 1;
     IsBuilt = true;
+    RoomChoice::Invalidate();
     UpdateAllBuild(false);
     WorldHooks::CheckDoor();
     EventManager::Get().OnEarnChanged.BroadCastEvent();
@@ -256,6 +259,7 @@ void Building::StartGoodSEBuff(bool isDouble, SpecialAwardType type, float buffV
     IsBuffed = true;
     BuffType = type;
     BuffValue = buffValue;
+    WorldHooks::BuffChanged();
     const int d = isDouble ? 2 * kBuffSeconds : kBuffSeconds;
     _buffTime = std::max(_buffTime, d);
     auto& events = EventManager::Get();
@@ -277,6 +281,7 @@ engine::Routine Building::GoodSEBuffRoutine() {
         if (_buffTime > 0) --_buffTime;
         if (_buffTime > 0) continue;
         IsBuffed = false;
+        WorldHooks::BuffChanged();
         WorldHooks::RemoveBuffType(BuffType);
         EndGoodSE();
         buffRoutine_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "foundation/Global.h"
+#include "roles/RoomChoice.h"
 #include "state/GameDataManager.h"
 #include "world/Room.h"
 #include "world/SceneFields.h"
@@ -181,6 +182,7 @@ void Item::HideEffectsWhenIdle() {
 
 void Item::ChangeModel(int lv) {
     Lv = lv;
+    RoomChoice::Invalidate();
     const std::string prefix = ModelPrefix();
     if (lv == 0) {
         HideChildren(prefix);

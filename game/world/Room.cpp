@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
+#include "roles/RoomChoice.h"
 #include "state/SaveData.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
@@ -50,6 +51,7 @@ Building* Room::GetParent() const {
 
 void Room::UpdateAllRoom(const Ondo::Data::RoomData& roomData) {
     IsBuilt = roomData.isBuilt == 1;
+    RoomChoice::Invalidate();
     engine::Node* self = GetNode();
     if (IsBuilt) {
         for (size_t i = 0; i < items.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "guide/GuideManager.h"
 #include "net/NetworkManager.h"
 #include "presentation/EffectManager.h"
+#include "roles/Role.h"
 #include "roles/WorkManager.h"
 #include "specialevents/SpecialEventActions.h"
 #include "specialevents/SpecialEventManager.h"
@@ -113,6 +114,9 @@ void RunningSE() {
 }
 void RemoveBuffType(Constant::SpecialAwardType type) {
     SpecialEventManager::instance().RemoveBuffType(type);
+}
+void BuffChanged() {
+    Objects::Roles::Role::WakeAll();
 }
 void SENextStep(bool success) {
     if (success)

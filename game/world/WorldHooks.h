@@ -50,6 +50,8 @@ void StartGoodSE();
 void StartBadSE();
 void RunningSE();
 void RemoveBuffType(Constant::SpecialAwardType type);
+// A building's buff began or ended: the times of uses change, so sleeping roles look again.
+void BuffChanged();
 void SENextStep(bool success);
 
 // --- Clock ---

@@ -393,16 +393,9 @@ void RE_StudentRoutine::RoleActionCondition() {
             break;
         }
         case RoleEventItemConditionType::SleepTime: {
-            const int hour = TimeManager::GetInstance()->GetCurrentHour();
-            const auto* lines =
-                TimeManager::GetInstance()->BusinessTimeDic.Get(TimeManager::ScheduleType::ShuiJiao);
-            if (!lines) break;
-            for (const auto& line : *lines) {
-                if (hour >= line.endTime && hour < line.startTime) {
-                    CompleteUse();
-                    addVaule();
-                    break;
-                }
+            if (SleepEnds()) {
+                CompleteUse();
+                addVaule();
             }
             break;
         }

@@ -133,8 +133,8 @@ void RoleEvent::EnterEvent(uint32_t targetUid, int successEvent, int failedEvent
 }
 
 RoleEvent::MetaEvent* RoleEvent::GetMetaEvent(int name) const {
-    auto it = _metaEvents.find(name);
-    return it == _metaEvents.end() ? nullptr : it->second.get();
+    if (name < 0 || static_cast<size_t>(name) >= _metaEvents.size()) return nullptr;
+    return _metaEvents[static_cast<size_t>(name)].get();
 }
 
 void RoleEvent::StartMetaEvent(int name) {
@@ -145,7 +145,9 @@ void RoleEvent::StartMetaEvent(int name) {
 }
 
 void RoleEvent::AddMetaEvent(int name, std::unique_ptr<MetaEvent> metaEvent) {
-    _metaEvents[name] = std::move(metaEvent);
+    if (name < 0) return;
+    if (static_cast<size_t>(name) >= _metaEvents.size()) _metaEvents.resize(static_cast<size_t>(name) + 1);
+    _metaEvents[static_cast<size_t>(name)] = std::move(metaEvent);
 }
 
 }  // namespace RE

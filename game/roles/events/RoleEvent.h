@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Objects::Roles {
 class Role;
@@ -76,7 +77,8 @@ protected:
     // Switches to _nextEvent and runs the end callback; both at most once.
     void FinishEnded();
 
-    std::map<int, std::unique_ptr<MetaEvent>> _metaEvents;
+    // Indexed by the kind's small MetaEventName numbers: asked several times per role and frame.
+    std::vector<std::unique_ptr<MetaEvent>> _metaEvents;
     bool _isShowObjUI = false;
     bool _isCanBreak = true;
     std::function<void()> startAction;

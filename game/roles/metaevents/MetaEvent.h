@@ -55,6 +55,7 @@ public:
     bool IsLasting() const { return _isLasting; }
     bool IsStepCompleted() const { return _isStepCompleted; }
     bool IsPreparingToNext() const { return _isPreParingToNext; }
+    bool IsRepeating() const { return _isRepeat; }
     Objects::Roles::Role* GetRole() const { return _role; }
     // Name of the kind, for logs and state dumps.
     virtual const char* KindName() const = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Ref.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/EventManager.h"
@@ -54,10 +55,13 @@ TEST_F(SmallPopupsTest, SettingsStartOnAreStoredAndSwitchTheAudio) {
     EXPECT_EQ(music->GetNode()->Find("State")->GetComponent<Label>()->text, "关");
 
     // The next start reads the stored switch.
+    engine::Ref<Popup> first(p);
     Engine().DestroyImmediate(p->GetNode());
     Popup* again = Show(UIConst::Popup_Setting);
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, p);
+    // A new popup, which the allocator may well place where the first one was.
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(again->IsDestroyed());
     EXPECT_FALSE(ToggleAt(again, "Panel/Music/MusicToggle")->IsOn());
     EXPECT_TRUE(ToggleAt(again, "Panel/Sound/SoundToggle")->IsOn());
 }
