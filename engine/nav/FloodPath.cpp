@@ -24,12 +24,14 @@ void FloodPath::Compute(std::shared_ptr<NavGraph> graph) {
     }
     originPoint_ = start.point;
     const size_t n = static_cast<size_t>(g.CellCount());
-    dirs_.assign(n, kUnreached);
+    dirs_.clear();
 
     // Dijkstra with integer move costs (5 and 7) on a ring of buckets: every queued distance lies within
     // 7 of the current one, so eight buckets hold them all apart.
+    // Worked out a byte per cell in the graph's scratch, packed two to a byte at the end.
     NavGraph::FloodScratch& s = g.Scratch();
     s.dist.assign(n, UINT32_MAX);
+    s.dirs.assign(n, kUnreached);
     for (auto& b : s.buckets) b.clear();
     int offsets[8];
     uint32_t costs[8];
@@ -38,11 +40,11 @@ void FloodPath::Compute(std::shared_ptr<NavGraph> graph) {
         costs[d] = NavGraph::DirCost(d);
     }
     s.dist[start.cell] = 0;
-    dirs_[start.cell] = kOriginCell;
+    s.dirs[start.cell] = kOriginCell;
     s.buckets[0].push_back(start.cell);
     size_t pending = 1;
     uint32_t* dist = s.dist.data();
-    uint8_t* dirs = dirs_.data();
+    uint8_t* dirs = s.dirs.data();
     for (uint32_t cur = 0; pending > 0; ++cur) {
         std::vector<int>& bucket = s.buckets[cur & 7];
         // Costs are never 0 or 8, so relaxing never appends to the bucket being read.
@@ -65,6 +67,9 @@ void FloodPath::Compute(std::shared_ptr<NavGraph> graph) {
         pending -= bucket.size();
         bucket.clear();
     }
+    dirs_.assign((n + 1) / 2, 0);
+    for (size_t c = 0; c < n; ++c) dirs_[c >> 1] |= static_cast<uint8_t>(dirs[c] << ((c & 1) * 4));
+    dirs_.shrink_to_fit();
     status_ = PathStatus::Complete;
 }
 
@@ -82,12 +87,12 @@ PathStatus FloodPath::Trace(Vec3 from, std::vector<Vec3>& out) const {
     int c = start.cell;
     // After a change the start may lie on cells the flood never saw; only a fresh flood can tell.
     const bool check = IsOutdated();
-    if (dirs_[c] == kUnreached) return check ? PathStatus::Stale : PathStatus::Unreachable;
+    if (Direction(c) == kUnreached) return check ? PathStatus::Stale : PathStatus::Unreachable;
     std::vector<int>& cells = g.CellScratch();
     cells.clear();
-    for (int guard = g.CellCount(); dirs_[c] != kOriginCell; --guard) {
+    for (int guard = g.CellCount(); Direction(c) != kOriginCell; --guard) {
         cells.push_back(c);
-        const int d = dirs_[c];
+        const int d = Direction(c);
         if (guard <= 0 || d >= 8 || (check && !(g.Moves(c) & (1u << d)))) return PathStatus::Stale;
         c += g.NeighbourOffset(d);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A flood from one origin over the whole graph: for every reached cell one byte, the direction of the
-// next step back towards the origin. Any position can then be routed to the origin without a search.
+// A flood from one origin over the whole graph: for every cell half a byte, the direction of the next
+// step back towards the origin (or the origin's mark, or unreached). Any position can then be routed to
+// the origin without a search.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,8 +15,8 @@ class NavGraph;
 
 class FloodPath {
 public:
-    static constexpr uint8_t kOriginCell = 0xFE;
-    static constexpr uint8_t kUnreached = 0xFF;
+    static constexpr uint8_t kOriginCell = 0xE;
+    static constexpr uint8_t kUnreached = 0xF;
 
     explicit FloodPath(Vec3 origin) : origin_(origin) {}
 
@@ -32,7 +33,12 @@ public:
     // The graph changed after the flood was computed; traces check every step against the current cells.
     bool IsOutdated() const;
     int ReachedCells() const { return reached_; }
-    const std::vector<uint8_t>& Directions() const { return dirs_; }
+    // The step of a cell: a direction 0..7, kOriginCell or kUnreached.
+    uint8_t Direction(int cell) const {
+        return static_cast<uint8_t>((dirs_[static_cast<size_t>(cell) >> 1] >> ((cell & 1) * 4)) & 0xF);
+    }
+    // Two cells to a byte, the even cell in the low half.
+    const std::vector<uint8_t>& PackedDirections() const { return dirs_; }
     size_t MemoryBytes() const { return sizeof(*this) + dirs_.capacity(); }
 
     // From the walkable point nearest to `from` back to the origin, smoothed. A step into a cell cut

@@ -426,7 +426,7 @@ size_t NavGraph::MemoryBytes() const {
                    moves_.capacity() + region_.capacity() * 4 + g_.capacity() * 4 + stamp_.capacity() * 4 +
                    parent_.capacity() + heap_.capacity() * sizeof(HeapEntry) +
                    cells_.capacity() * sizeof(int) + points_.capacity() * sizeof(Vec3) +
-                   flood_.dist.capacity() * 4;
+                   flood_.dist.capacity() * 4 + flood_.dirs.capacity();
     for (auto& b : flood_.buckets) bytes += b.capacity() * sizeof(int);
     for (auto& [id, rec] : cuts_) bytes += rec.cells.capacity() * sizeof(int) + 64;
     return bytes;

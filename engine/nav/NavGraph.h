@@ -101,6 +101,7 @@ private:
     // Scratch for floods: distances and the bucket ring, reused between floods.
     struct FloodScratch {
         std::vector<uint32_t> dist;
+        std::vector<uint8_t> dirs;
         std::vector<int> buckets[8];
     };
     FloodScratch& Scratch() const { return flood_; }

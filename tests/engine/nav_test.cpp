@@ -169,7 +169,7 @@ TEST(NavFlood, TracesFromAnywhereLeadBackToTheOrigin) {
     EXPECT_EQ(flood.Trace({1, 0, 1}).status, PathStatus::FloodNotReady);
     flood.Compute(g);
     ASSERT_TRUE(flood.IsDone());
-    EXPECT_EQ(flood.Directions().size(), static_cast<size_t>(g->CellCount()));  // one byte per cell
+    EXPECT_EQ(flood.PackedDirections().size(), static_cast<size_t>(g->CellCount() + 1) / 2);  // two cells a byte
 
     const Vec3 starts[] = {{1, 0, 1}, {1, 0, 15}, {19, 0, 1}, {9, 0, 10}, {5.5f, 0, 7}, {-3, 0, 8}};
     for (Vec3 s : starts) {
