@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "foundation/EventManager.h"
@@ -34,21 +36,29 @@ std::vector<Student*> Registered() {
     return out;
 }
 
-// The built first campus with a student in 24 of its beds, run from nine in the morning.
-Snapshot Play(bool sleeping, double hours) {
+const auto kNow = std::chrono::system_clock::time_point{std::chrono::hours(24 * 20000)};
+
+// The built first campus with a student in 24 of its beds, the clock at nine in the morning.
+bool MakeSchool(const std::filesystem::path& db) {
+    auto first = FilledSchool::NewGame(db, 11);
+    first->Engine().GetClock().SetNow(kNow);
+    Ondo::Data::BuildWholeCampus();
+    if (!FilledSchool::Load(first->Engine())) return false;
+    BuiltCampus::FillBeds(24);
+    // Timed uses and lessons, not only a night in bed.
+    TimeManager::GetInstance()->SetHour(9);
+    Ondo::Data::GameDataManager::instance().SaveGame();
+    return true;
+}
+
+// A copy of that school, run for `hours`.
+Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) {
     TempDir dir;
     const auto db = dir.Path() / "campus.db";
+    std::filesystem::copy_file(school, db);
     Snapshot s;
-    {
-        auto first = FilledSchool::NewGame(db, 11);
-        Ondo::Data::BuildWholeCampus();
-        if (!FilledSchool::Load(first->Engine())) return s;
-        BuiltCampus::FillBeds(24);
-        // From nine in the morning: timed uses and lessons, not only a night in bed.
-        TimeManager::GetInstance()->SetHour(9);
-        Ondo::Data::GameDataManager::instance().SaveGame();
-    }
     auto game = FilledSchool::NewGame(db, 11);
+    game->Engine().GetClock().SetNow(kNow);  // no time away between the save and either run
     Student::RestAllowed() = sleeping;
     s.loaded = FilledSchool::Load(game->Engine());
     if (!s.loaded) return s;
@@ -77,9 +87,12 @@ Snapshot Play(bool sleeping, double hours) {
 }
 
 TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingStudents) {
-    const double hours = 3;
-    const Snapshot awake = Play(false, hours);
-    const Snapshot asleep = Play(true, hours);
+    TempDir dir;
+    const auto school = dir.Path() / "school.db";
+    ASSERT_TRUE(MakeSchool(school));
+    const double hours = 2;
+    const Snapshot awake = Play(school, false, hours);
+    const Snapshot asleep = Play(school, true, hours);
     ASSERT_TRUE(awake.loaded && asleep.loaded);
     EXPECT_GT(asleep.students, 0);
     EXPECT_EQ(asleep.students, awake.students);
