@@ -104,8 +104,13 @@ int main(int argc, char** argv) {
                    "Run the player actions of this JSON file at their game hours (headless); one line per entry")
         ->check(NonEmpty("a file name"));
     std::string autoplay, report;
-    app.add_option("--autoplay", autoplay, "Let an automatic player play through the player actions (headless)")
-        ->check(CLI::IsMember({"greedy"}));
+    app.add_option("--autoplay", autoplay, "Let an automatic player play through the player actions (in the window as a demo)")
+        ->check(CLI::IsMember({"greedy", "missions", "idle"}));
+    std::string playPlan;
+    app.add_option("--play-plan", playPlan,
+                   "Play and time away on the wall clock, such as \"2h on, 10h off\" (headless): the game is closed "
+                   "and opened again; --hours counts the game hours played")
+        ->check(NonEmpty("a plan"));
     app.add_option("--ads", opts.ads, "Adverts for the automatic player: watch or never")
         ->check(CLI::IsMember({"watch", "never"}));
     app.add_option("--tutorial", opts.tutorial, "The tutorial on a new save: play (headless: pressed by the tutorial player) or skip")
@@ -171,9 +176,17 @@ int main(int argc, char** argv) {
         }
         opts.report = report;
     }
-    if (!autoplay.empty() && !headless) {
+    if (!playPlan.empty()) {
+        std::string why;
+        opts.playPlan = AutoPlay::ParsePlayPlan(playPlan, &why);
+        if (!opts.playPlan) {
+            std::cerr << "campus: --play-plan: " << why << "\n";
+            return kExitUsage;
+        }
+    }
+    if ((opts.report || opts.playPlan) && !headless) {
 #ifdef CAMPUS_DESKTOP
-        std::cerr << "campus: --autoplay runs headless; add --headless\n";
+        std::cerr << "campus: --report and --play-plan run headless; add --headless\n";
         return kExitUsage;
 #endif
     }
@@ -240,6 +253,8 @@ int main(int argc, char** argv) {
             d.platform = opts.platform;
             d.popup = popup;
             d.tutorial = opts.tutorial == "play";
+            d.autoplay = autoplay;
+            d.ads = opts.ads;
             if (!window.empty()) {
                 int w = 0, h = 0;
                 char x = 0;

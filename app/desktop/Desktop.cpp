@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "QuitSignal.h"
+#include "autoplay/AutoPlayer.h"
 #include "desktop/CampusView.h"
 #include "desktop/EffectView.h"
 #include "desktop/Fonts.h"
@@ -29,6 +30,7 @@
 #include "desktop/WidgetView.h"
 #include "engine/ui/Widgets.h"
 #include "engine/core/Log.h"
+#include "engine/host/DesktopHost.h"
 #include "engine/render/Camera.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
@@ -487,6 +489,11 @@ int RunDesktop(const DesktopOptions& options) {
         return 0;
     }
 
+    // The automatic player as a demo: it looks once a game minute of the window's own time.
+    std::optional<AutoPlay::AutoPlayer> player;
+    if (auto policy = AutoPlay::ParsePolicy(options.autoplay))
+        player.emplace(*policy, options.ads == "never" ? AutoPlay::Ads::Never : AutoPlay::Ads::Watch);
+    const double playStart = engine.GetTime().time;
     bool running = true;
     int shots = 0;
     bool shotWanted = false;
@@ -515,6 +522,12 @@ int RunDesktop(const DesktopOptions& options) {
         auto now = Clock::now();
         session.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
+        if (player) {
+            player->Advance((engine.GetTime().time - playStart) / 30.0);
+            // The player closes an advert once it has paid, with the overlay's own button.
+            auto* host = dynamic_cast<engine::host::DesktopHost*>(&engine.GetHost());
+            if (host && host->OnScreen() && host->OnScreen()->rewarded) host->CloseAdvert();
+        }
         if (RenderFrame(w, view, widgets, toast, guide, engine, quitAsked)) running = false;
         if (shotWanted) {
             shotWanted = false;

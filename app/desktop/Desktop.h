@@ -31,6 +31,9 @@ struct DesktopOptions {
     std::string popup;
     // The tutorial runs on a save that has not finished it (--tutorial play).
     bool tutorial = true;
+    // An automatic player to watch ("greedy", "missions", "idle"; empty: none), adverts "watch" or "never".
+    std::string autoplay;
+    std::string ads = "watch";
 };
 
 // Returns the process exit code: 1 when no window can be opened. Content errors propagate as

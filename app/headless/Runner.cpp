@@ -31,6 +31,7 @@
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
 #include "time/TimeManager.h"
+#include "progression/MapActions.h"
 
 namespace {
 
@@ -183,27 +184,27 @@ nlohmann::json DumpState(Game& game, int day) {
     return j;
 }
 
-}  // namespace
+// With a play plan the wall clock is the runner's: it starts here (UTC) so that a plan replays, and it
+// moves with play and with each absence.
+const engine::Clock::TimePoint kPlanStart = std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{8};
 
-int RunHeadless(const RunnerOptions& options) {
-    std::filesystem::create_directories(options.dataDir);
+std::unique_ptr<Game> StartGame(const RunnerOptions& options) {
     GameOptions go;
     go.assetsRoot = options.assetsRoot;
     go.databasePath = (options.dataDir / "campus.db").string();
     go.seed = options.seed;
     go.tutorial = options.tutorial == "play";
-    Game game(go);
-    WirePlatform(game, options.platform, false);
+    auto game = std::make_unique<Game>(go);
+    WirePlatform(*game, options.platform, false);
     // The checks of --validate, so that content refused there never starts here.
     Ondo::Data::CheckContentAtStart();
-    auto& engine = game.Engine();
+    auto& engine = game->Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);
+    return game;
+}
 
-    TrialRun trial(game, options.trial);
-    trial.BeforeLoad();
-
-    auto wallStart = std::chrono::steady_clock::now();
+bool LoadCampus(engine::Engine& engine, const RunnerOptions& options) {
     engine.LoadScene(0, engine::LoadSceneMode::Single);
     bool loaded = engine.RunUntil(
         [&] { return Global::IsLoadDone() && Spawner::IsInit() && !engine.FindObjectOfType<LoadCtrl>(true); },
@@ -211,40 +212,70 @@ int RunHeadless(const RunnerOptions& options) {
     if (!loaded) {
         Global::LoadProgress(1);  // names the managers that are still missing
         std::cerr << "campus: the loading sequence did not complete\n";
-        return 1;
+        return false;
     }
     engine::Log::Info("headless: loading done after {:.1f} s of game time", engine.GetTime().time);
-    trial.AfterLoad();
+    return true;
+}
 
-    auto& data = GameDataManager::instance();
+}  // namespace
+
+int RunHeadless(const RunnerOptions& options) {
+    std::filesystem::create_directories(options.dataDir);
+    auto wallStart = std::chrono::steady_clock::now();
+    std::unique_ptr<Game> gamePtr = StartGame(options);
+    std::optional<TrialRun> trial;
+    trial.emplace(*gamePtr, options.trial);
+    trial->BeforeLoad();
+    double clockSeconds = 0;  // wall-clock seconds since kPlanStart, with a play plan
+    auto setClock = [&] {
+        if (!options.playPlan) return;
+        auto& clock = gamePtr->Engine().GetClock();
+        clock.SetUtcOffset(0);
+        clock.SetNow(kPlanStart + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(
+                                      std::chrono::duration<double>(clockSeconds)));
+    };
+    setClock();
+    if (!LoadCampus(gamePtr->Engine(), options)) return 1;
+    trial->AfterLoad();
+
     Tally tally;
-    const float startMoney = data.GetMoney();
+    const float startMoney = GameDataManager::instance().GetMoney();
     tally.lowestMoney = startMoney;
-    auto& events = EventManager::Get();
-    auto onRegister =
-        events.OnStudentRegister.Subscribe(FHandler<>::Make(&tally, "r", [&] { ++tally.registrations; }));
-    auto onBiYe = events.OnStudentBiYe.Subscribe(FHandler<>::Make(&tally, "b", [&] { ++tally.graduations; }));
-    auto onTuiXue =
-        events.OnStudentTuiXue.Subscribe(FHandler<>::Make(&tally, "t", [&] { ++tally.dropOuts; }));
+    std::vector<std::shared_ptr<IRelease>> subscriptions;
+    auto subscribe = [&] {
+        auto& events = EventManager::Get();
+        subscriptions = {
+            events.OnStudentRegister.Subscribe(FHandler<>::Make(&tally, "r", [&] { ++tally.registrations; })),
+            events.OnStudentBiYe.Subscribe(FHandler<>::Make(&tally, "b", [&] { ++tally.graduations; })),
+            events.OnStudentTuiXue.Subscribe(FHandler<>::Make(&tally, "t", [&] { ++tally.dropOuts; }))};
+    };
+    auto unsubscribe = [&] {
+        for (auto& s : subscriptions) s->Release();
+        subscriptions.clear();
+    };
+    subscribe();
 
-    const double start = engine.GetTime().time;
     double hours = options.hours;
     if (!options.actions.empty()) hours = std::max(hours, options.actions.back().at + 1.0 / kSecondsPerHour);
-    const double end = start + hours * kSecondsPerHour;
+    const double endPlay = hours * kSecondsPerHour;  // game seconds of play over every session
+    double played = 0;                              // game seconds of play in the sessions before this one
+    double start = gamePtr->Engine().GetTime().time;
     size_t nextAction = 0;
     auto runDue = [&] {
         for (; nextAction < options.actions.size(); ++nextAction) {
             const auto& a = options.actions[nextAction];
-            if (engine.GetTime().time - start < a.at * kSecondsPerHour) break;
+            if (played + gamePtr->Engine().GetTime().time - start < a.at * kSecondsPerHour) break;
             std::cout << fmt::format("at {:g} h ({}): {}: {}\n", a.at, Clock(), Actions::Describe(a),
                                      Actions::RunEntry(a));
         }
     };
     std::optional<AutoPlay::AutoPlayer> player;
     if (options.autoplay)
-        player.emplace(AutoPlay::Policy::Greedy, options.ads == "never" ? AutoPlay::Ads::Never : AutoPlay::Ads::Watch);
+        player.emplace(AutoPlay::ParsePolicy(*options.autoplay).value_or(AutoPlay::Policy::Greedy),
+                       options.ads == "never" ? AutoPlay::Ads::Never : AutoPlay::Ads::Watch);
     auto autoplay = [&] {
-        if (player) player->Advance((engine.GetTime().time - start) / kSecondsPerHour);
+        if (player) player->Advance((played + gamePtr->Engine().GetTime().time - start) / kSecondsPerHour);
     };
     std::optional<Guide::TutorialPlayer> tutorial;
     if (options.tutorial == "play") tutorial.emplace();
@@ -254,31 +285,71 @@ int RunHeadless(const RunnerOptions& options) {
     autoplay();
     int day = 1;
     uint64_t frames = 0;
-    while (engine.GetTime().time < end && !QuitRequested()) {
+    size_t phase = 0;
+    int sessions = 1;
+    // Game seconds left in this on-phase (the whole run without a plan).
+    auto onSeconds = [&] {
+        return options.playPlan ? options.playPlan->phases[phase].seconds * options.speed : endPlay;
+    };
+    if (options.playPlan)
+        while (!options.playPlan->phases[phase].on) clockSeconds += options.playPlan->phases[phase].seconds,
+                                                    phase = (phase + 1) % options.playPlan->phases.size();
+    setClock();
+    while (!QuitRequested()) {
+        auto& engine = gamePtr->Engine();
+        const double inSession = engine.GetTime().time - start;
+        if (played + inSession >= endPlay) break;
+        // A campus switch under way finishes before the game closes.
+        if (inSession >= onSeconds() && !Actions::SwitchRunning()) {
+            // Time away: close the game as the window does, let the clock run, open it again.
+            played += inSession;
+            if (player) {
+                for (const auto& name : player->PopupsLeftOpen())
+                    std::cout << "autoplay: popup left open at a quit: " << name << "\n";
+            }
+            QuitGame();
+            unsubscribe();
+            trial.reset();
+            gamePtr.reset();
+            for (phase = (phase + 1) % options.playPlan->phases.size(); !options.playPlan->phases[phase].on;
+                 phase = (phase + 1) % options.playPlan->phases.size())
+                clockSeconds += options.playPlan->phases[phase].seconds;
+            gamePtr = StartGame(options);
+            setClock();
+            if (!LoadCampus(gamePtr->Engine(), options)) return 1;
+            subscribe();
+            if (tutorial) tutorial.emplace();
+            start = gamePtr->Engine().GetTime().time;
+            ++sessions;
+            continue;
+        }
         engine.Step(kFixedDt);
-        trial.AfterStep(++frames);
+        if (options.playPlan) clockSeconds += kFixedDt, setClock();
+        if (trial) trial->AfterStep(++frames);
         if (tutorial) tutorial->Advance(engine.GetTime().time);
         if (guided && !tutorialDone && !GuideManager::IsRunning()) {
-            tutorialDone = engine.GetTime().time - start;
+            tutorialDone = played + engine.GetTime().time - start;
             std::cout << fmt::format("tutorial: done after {:.1f} s of game time ({} taps)\n", *tutorialDone,
                                      tutorial ? tutorial->Taps() : 0);
         }
         runDue();
         autoplay();
-        tally.lowestMoney = std::min(tally.lowestMoney, data.GetMoney());
-        if (engine.GetTime().time - start >= day * kSecondsPerDay) {
+        tally.lowestMoney = std::min(tally.lowestMoney, GameDataManager::instance().GetMoney());
+        if (played + engine.GetTime().time - start >= day * kSecondsPerDay) {
             std::cout << DayLine(day) << "\n";
-            trial.DayLine(day);
+            if (trial) trial->DayLine(day);
             ++day;
         }
     }
+    Game& game = *gamePtr;
+    auto& engine = game.Engine();
+    auto& data = GameDataManager::instance();
+    played += engine.GetTime().time - start;
+    hours = played / kSecondsPerHour;
     if (QuitRequested())
-        std::cerr << fmt::format("campus: stopped by a signal after {:.1f} game hours\n",
-                                 (engine.GetTime().time - start) / kSecondsPerHour);
+        std::cerr << fmt::format("campus: stopped by a signal after {:.1f} game hours\n", hours);
     QuitGame();
-    onRegister->Release();
-    onBiYe->Release();
-    onTuiXue->Release();
+    unsubscribe();
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const auto c = RoleCensus::Take();
@@ -289,7 +360,11 @@ int RunHeadless(const RunnerOptions& options) {
         static_cast<int>(Global::curMapID()), hours, day - 1, wall, engine.GetTime().frameCount,
         startMoney, data.GetMoney(), tally.lowestMoney, data.GetDiamond(), c.registered, c.beds, c.applicants,
         tally.registrations, tally.graduations, tally.dropOuts, c.staffOnDuty, c.staff);
-    trial.AtEnd();
+    if (trial) trial->AtEnd();
+    if (player)
+        for (const auto& name : player->PopupsLeftOpen()) std::cout << "autoplay: popup left open: " << name << "\n";
+    if (options.playPlan)
+        std::cout << fmt::format("play plan: {} sessions, {:.1f} h on the wall clock\n", sessions, clockSeconds / 3600);
     if (player) {
         const auto& log = player->Log();
         std::cout << fmt::format("autoplay: {} purchases, first at game minute {}, {} dead-end days, {} check/do "

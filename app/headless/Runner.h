@@ -7,6 +7,7 @@
 
 #include "Platform.h"
 #include "actions/ActionFile.h"
+#include "autoplay/PlayPlan.h"
 #include "headless/Trials.h"
 
 struct RunnerOptions {
@@ -21,13 +22,16 @@ struct RunnerOptions {
     std::vector<Actions::FileEntry> actions;
     PlatformOptions platform;
     TrialOptions trial;
-    // An automatic player ("greedy"), looking once a game minute; adverts "watch" or "never".
+    // An automatic player ("greedy", "missions", "idle"), looking once a game minute; adverts "watch" or
+    // "never".
     std::optional<std::string> autoplay;
     std::string ads = "watch";
     // The balance report of the automatic run: a page for .html, JSON otherwise.
     std::optional<std::filesystem::path> report;
     // "play": the tutorial player presses what each guide step asks; "skip": start past the tutorial.
     std::string tutorial = "play";
+    // Play and absence on the wall clock; `hours` then counts the game hours of play only.
+    std::optional<AutoPlay::PlayPlan> playPlan;
 };
 
 // Returns the process exit code. Content errors propagate as engine::ContentError.

@@ -28,13 +28,32 @@ nlohmann::json ReportJson(const BalanceLog& log) {
     double longest = 0, prev = 0;
     for (const auto& p : log.purchases) longest = std::max(longest, p.minute - prev), prev = p.minute;
     j["longest_wait_minutes"] = longest;
+    j["missions_claimed"] = log.missionMinutes.size();
+    j["events_met"] = log.eventsMet;
+    j["money_idle_hours"] = log.MoneyIdleHours();
+    j["stars"] = log.samples.empty() ? 0.f : log.samples.back().stars;
+    j["card_levels"] = log.samples.empty() ? 0 : log.samples.back().cardLevels;
+    j["first_building_minute"] = nlohmann::json::object();
+    for (const auto& [id, minute] : log.FirstBuildingMinute()) j["first_building_minute"][std::to_string(id)] = minute;
+    j["top_level_minute"] = nlohmann::json::object();
+    for (const auto& [id, minute] : log.topLevelMinute) j["top_level_minute"][std::to_string(id)] = minute;
+    auto& offline = j["offline_pays"] = nlohmann::json::array();
+    for (const auto& o : log.offline)
+        offline.push_back({{"hour", o.hour}, {"away_seconds", o.awaySeconds}, {"paid_seconds", o.paidSeconds},
+                           {"capped", o.capped}, {"amount", o.amount}});
+    j["popups_left_open"] = log.popupsLeftOpen;
+    j["longest_unaffordable_minutes"] = nlohmann::json::object();
+    for (const auto& [map, minutes] : log.longestUnaffordableMinutes)
+        j["longest_unaffordable_minutes"][std::to_string(map)] = minutes;
     auto& list = j["purchase_list"] = nlohmann::json::array();
     for (const auto& p : log.purchases)
         list.push_back({{"minute", p.minute}, {"kind", p.kind}, {"action", p.key}, {"price", p.price}});
     auto& series = j["series"] = nlohmann::json::array();
     for (const auto& s : log.samples)
         series.push_back({{"hour", s.hour}, {"money", s.money}, {"diamonds", s.diamonds}, {"income", s.income},
-                          {"students", s.students}, {"beds", s.beds}});
+                          {"students", s.students}, {"beds", s.beds}, {"stars", s.stars},
+                          {"card_levels", s.cardLevels}, {"missions_claimed", s.missionsClaimed},
+                          {"events_met", s.eventsMet}, {"campus", s.campus}, {"money_idle", s.moneyIdle}});
     return j;
 }
 
@@ -76,7 +95,8 @@ std::string Plot(const std::string& title, const std::vector<Line>& lines) {
         "<text x=\"{7}\" y=\"{8}\" font-size=\"11\" text-anchor=\"end\" font-family=\"sans-serif\">{9:.0f}</text>"
         "<text x=\"{5}\" y=\"{10}\" font-size=\"11\" text-anchor=\"end\" font-family=\"sans-serif\">{11:.0f} h</text>",
         W, H, L, Escape(title), H - B, W - R, T, L - 4, T + 4, maxY, H - 10, maxX);
-    double legend = L + 200;
+    // The legend starts past the title (about 7 px a character at this size).
+    double legend = std::max(L + 200, L + 7.0 * static_cast<double>(title.size()) + 24);
     for (const auto& l : lines) {
         std::string pts;
         for (auto [x, y] : l.points) pts += fmt::format("{:.1f},{:.1f} ", px(x), py(y));
@@ -126,6 +146,15 @@ std::string ReportHtml(const BalanceLog& log, const std::string& title) {
         students.points.emplace_back(s.hour, s.students);
         beds.points.emplace_back(s.hour, s.beds);
     }
+    Line stars{"stars", "#c9a400", {}}, cards{"card levels", "#b53d7a", {}}, missions{"missions claimed", "#2a7d2a", {}},
+        events{"events met", "#b5651d", {}}, idle{"money idle (1 = yes)", "#b53d3d", {}};
+    for (const auto& s : log.samples) {
+        stars.points.emplace_back(s.hour, s.stars);
+        cards.points.emplace_back(s.hour, s.cardLevels);
+        missions.points.emplace_back(s.hour, s.missionsClaimed);
+        events.points.emplace_back(s.hour, s.eventsMet);
+        idle.points.emplace_back(s.hour, s.moneyIdle ? 1 : 0);
+    }
     Line bought{"purchases so far", "#7a3db5", {}};
     for (size_t i = 0; i < log.purchases.size(); ++i)
         bought.points.emplace_back(log.purchases[i].minute / 60, static_cast<double>(i + 1));
@@ -144,16 +173,42 @@ std::string ReportHtml(const BalanceLog& log, const std::string& title) {
                    fmt::format("{:.0f} game minutes", j["longest_wait_minutes"].get<double>()));
     page += Figure("second campus opened",
                    log.campusUnlockHour ? fmt::format("game hour {:.1f}", *log.campusUnlockHour) : "not yet");
+    for (const auto& [map, minutes] : log.longestUnaffordableMinutes)
+        page += Figure(fmt::format("campus {}: longest time with nothing worth buying affordable", map),
+                       fmt::format("{:.0f} game minutes", minutes));
     std::string dead;
     for (int d : log.deadEndDays) dead += (dead.empty() ? "" : ", ") + std::to_string(d);
     page += Figure("dead-end days", dead.empty() ? "none" : dead);
     page += Figure("lowest money", fmt::format("{:.0f}", log.lowestMoney));
     page += Figure("boxes opened / adverts watched", fmt::format("{} / {}", log.boxesOpened, log.advertsWatched));
     page += Figure("check and do disagreed", std::to_string(log.disagreements.size()));
+    page += Figure("missions claimed / events met", fmt::format("{} / {}", log.missionMinutes.size(), log.eventsMet));
+    page += Figure("hours with money left idle", std::to_string(log.MoneyIdleHours()));
+    std::string firsts;
+    for (const auto& [id, minute] : log.FirstBuildingMinute())
+        firsts += fmt::format("{}building {}: hour {:.1f}", firsts.empty() ? "" : ", ", id, minute / 60);
+    page += Figure("first of each building", firsts.empty() ? "none bought" : firsts);
+    std::string tops;
+    for (const auto& [id, minute] : log.topLevelMinute)
+        tops += fmt::format("{}item {}: hour {:.1f}", tops.empty() ? "" : ", ", id, minute / 60);
+    page += Figure("top level reached, by item kind", tops.empty() ? "none" : tops);
+    for (const auto& o : log.offline)
+        page += Figure(fmt::format("offline pay after hour {:.1f}", o.hour),
+                       fmt::format("{:.0f} for {} s away ({} s paid{})", o.amount, o.awaySeconds, o.paidSeconds,
+                                   o.capped ? ", capped" : ""));
+    if (!log.popupsLeftOpen.empty()) {
+        std::string open;
+        for (const auto& p : log.popupsLeftOpen) open += (open.empty() ? "" : ", ") + p;
+        page += Figure("popups left open", open);
+    }
     page += "</table>";
     page += Plot("Money", {money});
     page += Plot("Income per game hour", {income});
     page += Plot("Students and beds", {students, beds});
+    page += Plot("Stars", {stars});
+    page += Plot("Card levels", {cards});
+    page += Plot("Missions claimed and events met", {missions, events});
+    page += Plot("Money left idle", {idle});
     page += Plot("Purchases over game time", {bought});
     page += Bars("Purchases by kind", log.PurchasesByKind());
     page += Bars("Refusals met, by reason", log.refusals);

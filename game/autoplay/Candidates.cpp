@@ -12,6 +12,8 @@
 #include "roles/RoleCensus.h"
 #include "roles/WorkManager.h"
 #include "state/Economy.h"
+#include "tasks/TaskDomain.h"
+#include "tasks/TaskManager.h"
 
 namespace AutoPlay {
 
@@ -44,11 +46,12 @@ int BedsAdded(const Ondo::Data::ItemConfig& row, int level) {
     }));
 }
 
-// What one more student is worth per hour: the shown income per registered student, or the income
-// itself while nobody has registered yet.
-float IncomePerStudent() {
+// What one more student is worth per hour: the shown income per registered student; while nobody
+// has registered, the worth the player has seen elsewhere (`seen`), or the income itself.
+float IncomePerStudent(float seen) {
     const auto census = RoleCensus::Take();
-    return Economy::GetSumEarn() / static_cast<float>(std::max(1, census.registered));
+    if (census.registered == 0) return std::max(seen, Economy::GetSumEarn());
+    return Economy::GetSumEarn() / static_cast<float>(census.registered);
 }
 
 // Level-1 income and price of a room's items that are not bought yet.
@@ -56,20 +59,20 @@ struct Fit {
     float gain = 0;
     float price = 0;
 };
-Fit RoomFit(const Ondo::Data::RoomData& room) {
+Fit RoomFit(const Ondo::Data::RoomData& room, float seen) {
     auto& config = GameConfigManager::instance();
     const float factor = Actions::ItemCostFactor(static_cast<RoomID>(room.id));
     Fit fit;
     for (const auto& item : room.items) {
         const auto* row = config.ItemConfig.Get(static_cast<ItemID>(item.id));
         if (!row || item.Lv > 0 || row->datachangearray.empty()) continue;
-        fit.gain += LevelPrice(*row, 1) + BedsAdded(*row, 0) * IncomePerStudent();
+        fit.gain += LevelPrice(*row, 1) + BedsAdded(*row, 0) * IncomePerStudent(seen);
         fit.price += row->datachangearray.front().cost * factor;
     }
     return fit;
 }
 
-void AddBuildings(std::vector<Candidate>& out) {
+void AddBuildings(std::vector<Candidate>& out, float worth) {
     auto& buildings = GameDataManager::instance().GetMapData().buildings;
     std::vector<int> seen(64, 0);
     for (const auto& b : buildings) {
@@ -78,10 +81,11 @@ void AddBuildings(std::vector<Candidate>& out) {
         if (b.isBuilt != 1) {
             Candidate c = Make("building", fmt::format("BuildBuilding building={} index={}", b.id, bIdx));
             c.check = Actions::CheckBuildBuilding(bId, bIdx);
-            const Fit fit = b.rooms.empty() ? Fit{} : RoomFit(b.rooms.front());
+            const Fit fit = b.rooms.empty() ? Fit{} : RoomFit(b.rooms.front(), worth);
             c.gain = fit.gain;
             c.outlay = c.check.price + (b.rooms.empty() ? 0 : Actions::RoomPrice(bId, bIdx, 0)) + fit.price;
             c.run = [bId, bIdx] { return Actions::BuildBuilding(bId, bIdx); };
+            c.building = b.id;
             out.push_back(std::move(c));
             continue;
         }
@@ -91,10 +95,11 @@ void AddBuildings(std::vector<Candidate>& out) {
                 // Only the next room can be built; later ones would only repeat its refusal.
                 Candidate c = Make("room", fmt::format("BuildRoom building={} index={} room={}", b.id, bIdx, r));
                 c.check = Actions::CheckBuildRoom(bId, bIdx, r);
-                const Fit fit = RoomFit(room);
+                const Fit fit = RoomFit(room, worth);
                 c.gain = fit.gain;
                 c.outlay = c.check.price + fit.price;
                 c.run = [bId, bIdx, r] { return Actions::BuildRoom(bId, bIdx, r); };
+                c.building = b.id, c.room = room.id;
                 out.push_back(std::move(c));
                 break;
             }
@@ -104,17 +109,19 @@ void AddBuildings(std::vector<Candidate>& out) {
                 Candidate c = Make("item", fmt::format("LevelUpItem building={} index={} room={} item={}", b.id, bIdx, r, i));
                 c.check = Actions::CheckLevelUpItem(bId, bIdx, r, i);
                 const int level = Actions::ItemLevel(room.items[i], *row);
-                c.gain = LevelPrice(*row, level + 1) - LevelPrice(*row, level) + BedsAdded(*row, level) * IncomePerStudent();
+                c.gain = LevelPrice(*row, level + 1) - LevelPrice(*row, level) + BedsAdded(*row, level) * IncomePerStudent(worth);
                 c.outlay = c.check.price;
                 c.run = [bId, bIdx, r, i] { return Actions::LevelUpItem(bId, bIdx, r, i); };
+                c.building = b.id, c.room = room.id, c.item = room.items[i].id;
                 out.push_back(std::move(c));
             }
         }
     }
 }
 
-void AddStaff(std::vector<Candidate>& out) {
+void AddStaff(std::vector<Candidate>& out, float worth) {
     auto& config = GameConfigManager::instance();
+    const auto census = RoleCensus::Take();
     for (const auto& role : config.m_roleConfig) {
         if (!role.isNeedZhaoMu) continue;
         const auto list = Data::WorkManager::BuildingsOfFirstKind(role.targetBuildIds);
@@ -138,8 +145,12 @@ void AddStaff(std::vector<Candidate>& out) {
             const int posts = std::max(1, Actions::StaffPosts(building, role));
             // Wages come off the income for as long as the hire stays.
             c.gain = served / static_cast<float>(posts) - role.hourCost;
+            // Nobody registers students without the first registrar: the free beds wait for one.
+            if (building.id == static_cast<int>(BuildingID::Register) && building.workers.empty())
+                c.gain += static_cast<float>(std::max(0, census.beds - census.registered)) * IncomePerStudent(worth);
             c.outlay = c.check.price;
             c.run = [roleId, bIdx] { return Actions::Hire(roleId, bIdx); };
+            c.building = building.id, c.role = role.id;
             out.push_back(std::move(c));
         }
     }
@@ -147,10 +158,10 @@ void AddStaff(std::vector<Candidate>& out) {
 
 }  // namespace
 
-std::vector<Candidate> ListPurchases() {
+std::vector<Candidate> ListPurchases(float studentWorth) {
     std::vector<Candidate> out;
-    AddBuildings(out);
-    AddStaff(out);
+    AddBuildings(out, studentWorth);
+    AddStaff(out, studentWorth);
     return out;
 }
 
@@ -166,6 +177,49 @@ int ChooseGreedy(const std::vector<Candidate>& candidates, float money, float in
     }
     if (wanted >= 0 && wanted != best && candidates[wanted].check.price - money <= incomePerHour) return -1;
     return best;
+}
+
+bool MissionTarget::Matches(const Candidate& c) const {
+    auto same = [](int want, int have) { return want < 0 || want == have; };
+    return kind == c.kind && same(building, c.building) && same(room, c.room) && same(item, c.item) &&
+           same(role, c.role);
+}
+
+std::vector<MissionTarget> OpenMissionTargets() {
+    std::vector<MissionTarget> out;
+    auto& tasks = Managers::TaskManager::instance();
+    for (auto* record : tasks.GetOpenTasks()) {
+        const auto* task = tasks.GetTask(record->id);
+        if (!task || !task->parsed) continue;
+        MissionTarget t;
+        if (const auto* b = dynamic_cast<const Managers::BuildBuildingDomain*>(task))
+            t.kind = "building", t.building = static_cast<int>(b->buildingId);
+        else if (const auto* r = dynamic_cast<const Managers::BuildRoomDomain*>(task))
+            t.kind = "room", t.room = static_cast<int>(r->roomId);
+        else if (const auto* i = dynamic_cast<const Managers::LvUpItemDomain*>(task))
+            t.kind = "item", t.room = static_cast<int>(i->roomID), t.item = static_cast<int>(i->itemID);
+        else if (const auto* h = dynamic_cast<const Managers::HireWorkerDomain*>(task))
+            t.kind = "staff", t.role = static_cast<int>(h->roleId);
+        else
+            continue;
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::optional<int> ChooseForMissions(const std::vector<Candidate>& candidates,
+                                     const std::vector<MissionTarget>& targets, float money, float incomePerHour) {
+    std::optional<int> wanted;
+    for (const auto& t : targets) {
+        for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
+            const auto& c = candidates[i];
+            if (!t.Matches(c)) continue;
+            if (c.check.Ok()) return i;
+            if (c.check.refusal == Actions::Refusal::TooLittleMoney && c.check.price - money <= incomePerHour)
+                wanted = -1;
+        }
+    }
+    return wanted;
 }
 
 }  // namespace AutoPlay

@@ -28,7 +28,8 @@ bool IsUnlocked(Constant::MapID map) {
     return InSave(map) && GameDataManager::instance().GetMapData(map).isUnLocked == 1;
 }
 
-// A switch popup that is showing has a switch running.
+}  // namespace
+
 bool SwitchRunning() {
     if (!Global::IsLoadDone()) return true;
     if (!PopUpManager::HasInstance()) return false;
@@ -36,8 +37,6 @@ bool SwitchRunning() {
     auto it = popups.find(UIConst::Popup_ChangeScene);
     return it != popups.end() && it->second && it->second->IsShowing();
 }
-
-}  // namespace
 
 MapCardState GetMapCardState(Constant::MapID map) {
     const auto* row = GameConfigManager::instance().MapConfig.Get(map);

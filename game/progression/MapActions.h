@@ -17,6 +17,8 @@ enum class MapCardState {
 };
 
 MapCardState GetMapCardState(Constant::MapID map);
+// A campus switch is under way: its popup is up or the campus still loading.
+bool SwitchRunning();
 
 Actions::Check CanUnlockMap(Constant::MapID map);
 Actions::Check UnlockMap(Constant::MapID map);

@@ -184,5 +184,11 @@ grep -q "<polyline" "$work/report.html" || { echo "FAIL: the report page has no 
 expect 0 "headless --autoplay with JSON" "$campus" --headless --data-dir "$work/data7" --autoplay greedy --tutorial skip \
     --ads never --hours 2 --report "$work/report.json"
 grep -q '"first_purchase_minute"' "$work/report.json" || { echo "FAIL: the JSON report lacks its figures"; fail=1; }
+expect 3 "a play plan that is not one" "$campus" --headless --autoplay idle --play-plan "2h maybe"
+grep -q "play-plan" "$work/err" || { echo "FAIL: a bad play plan is not named"; fail=1; }
+expect 0 "idle with a play plan" "$campus" --headless --data-dir "$work/data8" --autoplay idle \
+    --play-plan "30s on, 10h off" --hours 2 --report "$work/idle.json"
+grep -q "^play plan: 2 sessions" "$work/out" || { echo "FAIL: the play plan did not restart the game"; fail=1; }
+grep -q '"capped": true' "$work/idle.json" || { echo "FAIL: ten hours away paid no capped offline profit"; fail=1; }
 
 exit $fail

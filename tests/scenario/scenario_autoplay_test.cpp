@@ -5,6 +5,7 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "scenario/ScenarioFixture.h"
+#include "support/TempDir.h"
 
 namespace scenario {
 namespace {
@@ -56,6 +57,47 @@ TEST(ScenarioAutoplay, TheSameSeedPlaysTheSameGame) {
         EXPECT_DOUBLE_EQ(a.purchases[i].minute, b.purchases[i].minute) << i;
     }
     EXPECT_EQ(a.refusals, b.refusals);
+}
+
+// A first campus at its top levels with the unlock money: the player opens the second campus through
+// the campus actions, moves there, and goes on buying on it.
+TEST(ScenarioAutoplay, OpensMovesToAndPlaysTheSecondCampus) {
+    TempDir dir;
+    const std::string db = (dir.Path() / "campus.db").string();
+    {
+        ScenarioGame built(db, 2);
+        built.BuildCampus();
+        // Every room built, every item at its top level: five stars.
+        for (auto& b : built.Data().GetMapData().buildings) {
+            b.isBuilt = 1;
+            for (auto& r : b.rooms) {
+                r.isBuilt = 1;
+                for (auto& i : r.items) {
+                    const auto* row =
+                        Ondo::Data::GameConfigManager::instance().ItemConfig.Get(static_cast<Constant::ItemID>(i.id));
+                    if (row && !row->datachangearray.empty()) i.Lv = row->datachangearray.back().level;
+                }
+            }
+        }
+        built.Data().AddMoney(250000);
+        built.Data().SaveGame();
+    }
+    ScenarioGame g(db, 2);
+    ASSERT_TRUE(g.Load());
+    ASSERT_GE(g.Data().GetTotalStar(), 3.f);
+    AutoPlay::AutoPlayer player(AutoPlay::Policy::Greedy, AutoPlay::Ads::Never);
+    const double start = g.Engine().GetTime().time;
+    g.RunHours(1, [&] { player.Advance((g.Engine().GetTime().time - start) / kSecondsPerHour); });
+    const auto& log = player.Log();
+    ASSERT_TRUE(log.campusUnlockHour);
+    EXPECT_LT(*log.campusUnlockHour, 0.1) << "the unlock comes at the first look";
+    EXPECT_EQ(Global::curMapID(), Constant::MapID::ChuShi);
+    EXPECT_TRUE(log.disagreements.empty()) << log.disagreements.front();
+    const auto after = std::count_if(log.purchases.begin(), log.purchases.end(), [&](const auto& p) {
+        return p.kind != "campus" && p.minute > *log.campusUnlockHour * 60;
+    });
+    EXPECT_GT(after, 0) << "nothing bought on the second campus";
+    EXPECT_TRUE(player.PopupsLeftOpen().empty());
 }
 
 }  // namespace

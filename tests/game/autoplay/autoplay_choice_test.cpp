@@ -3,6 +3,7 @@
 
 #include "autoplay/BalanceReport.h"
 #include "autoplay/Candidates.h"
+#include "autoplay/PlayPlan.h"
 
 namespace AutoPlay {
 namespace {
@@ -57,22 +58,93 @@ TEST(AutoPlayChoice, PicksTheBestIncomePerMoneyAmongTheAllowed) {
     for (const auto& c : cases) EXPECT_EQ(ChooseGreedy(c.options, c.money, c.income), c.expected) << c.name;
 }
 
+Candidate Target(const char* kind, int room, int item, Check check) {
+    Candidate c = Option(kind, check, 1, check.price);
+    c.kind = kind;
+    c.building = 2, c.room = room, c.item = item;
+    return c;
+}
+
+TEST(AutoPlayChoice, FollowsTheMissionPanelElseLeavesItToGreedy) {
+    const MissionTarget lamp{"item", -1, 1, 4};
+    const MissionTarget bedroom{"room", -1, 2};
+    struct Case {
+        const char* name;
+        std::vector<Candidate> options;
+        std::vector<MissionTarget> targets;
+        std::optional<int> expected;
+        float money = 0, income = 0;
+    };
+    const std::vector<Case> cases = {
+        {"the mission's item, though another pays better",
+         {Option("better", Check::Allow(10), 100, 10), Target("item", 1, 4, Check::Allow(50))}, {lamp}, 1},
+        {"the same item in another room is not the mission's",
+         {Target("item", 3, 4, Check::Allow(50))}, {lamp}, std::nullopt},
+        {"saves for the mission within an hour's income",
+         {Option("other", Check::Allow(10), 100, 10), Target("item", 1, 4, Check::Refuse(Refusal::TooLittleMoney, 500))},
+         {lamp}, -1, 300, 250},
+        {"too far off: greedy plays",
+         {Target("item", 1, 4, Check::Refuse(Refusal::TooLittleMoney, 5000))}, {lamp}, std::nullopt, 300, 250},
+        {"a refusal money cannot lift: greedy plays",
+         {Target("item", 1, 4, Check::Refuse(Refusal::TopLevel, 50))}, {lamp}, std::nullopt, 300, 250},
+        {"the first mission that can be worked on, in panel order",
+         {Target("item", 1, 4, Check::Refuse(Refusal::NotBuilt)), Target("room", 2, -1, Check::Allow(100))},
+         {lamp, bedroom}, 1},
+        {"no missions", {Option("a", Check::Allow(10), 1, 10)}, {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseForMissions(c.options, c.targets, c.money, c.income), c.expected) << c.name;
+}
+
+TEST(PlayPlan, ReadsDurationsOnAndOffAndRefusesTheRest) {
+    const auto plan = ParsePlayPlan("2h on, 10h off");
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->phases.size(), 2u);
+    EXPECT_TRUE(plan->phases[0].on);
+    EXPECT_DOUBLE_EQ(plan->phases[0].seconds, 7200);
+    EXPECT_FALSE(plan->phases[1].on);
+    EXPECT_DOUBLE_EQ(plan->phases[1].seconds, 36000);
+    const auto mixed = ParsePlayPlan(" 1h30m on ,45s off, 0.5h on");
+    ASSERT_TRUE(mixed);
+    EXPECT_DOUBLE_EQ(mixed->phases[0].seconds, 5400);
+    EXPECT_DOUBLE_EQ(mixed->phases[1].seconds, 45);
+    EXPECT_DOUBLE_EQ(mixed->phases[2].seconds, 1800);
+    for (const char* bad : {"", "2h", "on", "2 on", "2h maybe", "2x on", "h on", "2h on,", "10h off", "0h on, 1h off"}) {
+        std::string why;
+        EXPECT_FALSE(ParsePlayPlan(bad, &why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+}
+
 TEST(BalanceReport, JsonCarriesTheFiguresAndThePageDrawsItsPlots) {
     BalanceLog log;
     log.purchases = {{1.5, "item", "LevelUpItem building=2 index=0 room=0 item=3", 40},
-                     {90, "room", "BuildRoom building=2 index=0 room=1", 500}};
+                     {90, "room", "BuildRoom building=2 index=0 room=1", 500},
+                     {100, "building", "BuildBuilding building=3 index=0", 900, 3},
+                     {110, "building", "BuildBuilding building=3 index=1", 900, 3}};
+    log.missionMinutes = {5, 50};
+    log.topLevelMinute = {{7, 80.0}};
     log.refusals = {{"too little money", 3}, {"top level", 1}};
     log.deadEndDays = {4};
     log.samples = {{0, 10, 40, 36, 0, 8}, {1, 60, 40, 38, 4, 8}, {2, 20, 40, 90, 8, 8}};
+    log.samples[2].moneyIdle = true;
+    log.samples[2].stars = 0.5f;
     log.hours = 2;
 
     const auto j = ReportJson(log);
-    EXPECT_EQ(j["purchases"], 2);
+    EXPECT_EQ(j["purchases"], 4);
+    EXPECT_EQ(j["missions_claimed"], 2);
+    EXPECT_EQ(j["money_idle_hours"], 1);
+    EXPECT_FLOAT_EQ(j["stars"].get<float>(), 0.5f);
+    EXPECT_DOUBLE_EQ(j["first_building_minute"]["3"].get<double>(), 100) << "the first of its kind, not the second";
+    EXPECT_DOUBLE_EQ(j["top_level_minute"]["7"].get<double>(), 80);
     EXPECT_DOUBLE_EQ(j["first_purchase_minute"].get<double>(), 1.5);
     EXPECT_TRUE(j["campus_unlock_hour"].is_null());
     EXPECT_EQ(j["dead_end_days"], 1);
     EXPECT_EQ(j["refusals"]["too little money"], 3);
     EXPECT_DOUBLE_EQ(j["longest_wait_minutes"].get<double>(), 88.5);
+    log.campusUnlockHour = 30;
+    EXPECT_DOUBLE_EQ(ReportJson(log)["campus_unlock_hour"].get<double>(), 30);
     EXPECT_EQ(j["purchases_by_kind"]["room"], 1);
     EXPECT_EQ(j["series"].size(), 3u);
 
