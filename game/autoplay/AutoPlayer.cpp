@@ -10,6 +10,7 @@
 #include "config/GameConfigManager.h"
 #include "guide/GuideManager.h"
 #include "foundation/Global.h"
+#include "progression/BonusActions.h"
 #include "progression/MapActions.h"
 #include "roles/RoleCensus.h"
 #include "roles/Spawner.h"
@@ -101,6 +102,12 @@ void AutoPlayer::AnswerPopups() {
     for (auto& [name, ref] : PopUpManager::GetInstance()->_popups) {
         if (!ref || !ref->IsShowing()) continue;
         popupsSeen_.insert(name);
+        if (name == UIConst::Popup_SevenLogin) {
+            // The day's login reward, doubled by an advert when the player watches them.
+            const bool advert = ads_ == Ads::Watch && policy_ != Policy::Idle && Actions::CanClaimLogin(true).Ok();
+            if (Actions::CanClaimLogin(advert).Ok()) Actions::ClaimLogin(advert);
+            continue;
+        }
         if (name != UIConst::Popup_OfflineProfit) continue;
         auto& offline = Managers::OfflineIncome::instance();
         if (!offline.IsDue()) continue;  // its amount has not come yet
