@@ -30,6 +30,7 @@
 #include "startup/Quit.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
+#include "time/OfflineIncome.h"
 #include "time/TimeManager.h"
 
 namespace {
@@ -159,6 +160,15 @@ nlohmann::json DumpSpecialEvents() {
     return j;
 }
 
+// What the offline popup offered at the start, with the clamps of the offer.
+nlohmann::json DumpOffline() {
+    const auto& income = Managers::OfflineIncome::instance();
+    const auto& due = income.Offered();
+    return {{"awaySeconds", due.seconds}, {"paidSeconds", due.paidSeconds}, {"cap", due.capSeconds},
+            {"offer", income.Income()}, {"due", income.IsDue()}, {"offerMin", GameDataManager::kOfflineIncomeLeast},
+            {"offerMax", GameDataManager::kOfflineIncomeMost}};
+}
+
 nlohmann::json DumpState(Game& game, int day) {
     auto& engine = game.Engine();
     auto& data = GameDataManager::instance();
@@ -176,6 +186,7 @@ nlohmann::json DumpState(Game& game, int day) {
     j["tasks"] = DumpTasks();
     j["specialEvents"] = DumpSpecialEvents();
     j["guide"] = DumpGuide();
+    j["offline"] = DumpOffline();
     j["save"] = nlohmann::json::parse(SaveDataToJson(data.GetData()).dump());
     j["curMapID"] = static_cast<int>(Global::curMapID());
     j["frames"] = engine.GetTime().frameCount;
