@@ -205,13 +205,15 @@ int RunHeadless(const RunnerOptions& options) {
     go.tutorial = options.tutorial == "play";
     Game game(go);
     WirePlatform(game, options.platform, false);
+    // The trials see the store before anything reads the save (reading it may write it).
+    TrialRun trial(game, options.trial);
+    trial.BeforeStart();
     // The checks of --validate, so that content refused there never starts here.
     Ondo::Data::CheckContentAtStart();
     auto& engine = game.Engine();
     engine.GetTime().fixedDeltaTime = kFixedDt;
     engine.GetTime().timeScale = static_cast<float>(options.speed);
 
-    TrialRun trial(game, options.trial);
     trial.BeforeLoad();
 
     auto wallStart = std::chrono::steady_clock::now();
