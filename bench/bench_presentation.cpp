@@ -1,17 +1,29 @@
 // Steady churn of sounds and effects allocates nothing once the pools are warm, and the night tint
-// costs little: each benchmark counts the heap allocations of its measured iterations.
+// costs little, on the larger campus too: each benchmark counts the heap allocations of its measured
+// iterations.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/store/Settings.h"
 #include "engine/render/Camera.h"
 #include "foundation/Game.h"
+#include "foundation/Global.h"
+#include "roles/Spawner.h"
+#include "startup/LoadCtrl.h"
+#include "state/BuiltCampus.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
 
@@ -107,5 +119,62 @@ void BM_TintEveryMaterial(benchmark::State& state) {
     state.counters["allocs/iter"] = static_cast<double>(g_allocations.load() - before) / state.iterations();
 }
 BENCHMARK(BM_TintEveryMaterial)->Arg(0)->Arg(1000);
+
+// The tint on the larger (second) campus, every building, room and item built at its top level and
+// loaded: every renderer of the campus is counted with the materials it shows, and each push is
+// checked to have reached them all (renderers share the content's materials, so the push costs the
+// same as on an empty campus).
+void BM_TintLargerCampus(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("campus-bench-tint-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::Log::SetConsoleEnabled(false);
+    GameOptions go;
+    go.databasePath = (dir / "save.db").string();
+    auto game = std::make_unique<Game>(go);
+    auto& e = game->Engine();
+    e.GetSettings().SetInt("CurMapID", static_cast<int>(Constant::MapID::ChuShi));
+    Ondo::Data::BuildWholeCampus(true);
+    e.LoadScene(0, engine::LoadSceneMode::Single);
+    const bool loaded = e.RunUntil(
+        [&] { return Global::IsLoadDone() && Spawner::IsInit() && !e.FindObjectOfType<LoadCtrl>(true); }, kDt, 600);
+    if (!loaded) {
+        state.SkipWithError("the built campus did not load");
+        return;
+    }
+    std::vector<engine::MeshRenderer*> renderers;
+    for (const auto& scene : e.Scenes())
+        for (const auto& root : scene->Roots()) root->GetComponentsInChildren(renderers, true);
+    std::set<const engine::Material*> shown;
+    for (auto* r : renderers)
+        for (const auto& m : r->sharedMaterials) shown.insert(m.get());
+    auto* fx = EffectManager::GetInstance();
+    std::set<const engine::Material*> tinted;
+    for (auto type : {EffectManager::MaterialType::Hard, EffectManager::MaterialType::HalfHard})
+        for (const auto& m : fx->_materialDic[type]) tinted.insert(m.get());
+    float v = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        v = v > 1.4f ? 0 : v + 0.1f;
+        fx->setDayToNight(v);
+    }
+    const uint64_t allocs = g_allocations.load() - before;
+    // Copies of a hard or half-hard material (a renderer with a colour of its own) that the push
+    // does not reach: they would stay lit at night.
+    int missed = 0;
+    for (const auto* m : shown)
+        if (m && !tinted.count(m))
+            for (const auto* t : tinted)
+                if (m->name == t->name) ++missed;
+    state.counters["renderers"] = static_cast<double>(renderers.size());
+    state.counters["materials shown"] = static_cast<double>(shown.size());
+    state.counters["materials tinted"] = static_cast<double>(tinted.size());
+    state.counters["shown but untinted"] = static_cast<double>(missed);
+    state.counters["allocs/iter"] = static_cast<double>(allocs) / std::max<int64_t>(1, state.iterations());
+    game.reset();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_TintLargerCampus)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -118,7 +118,7 @@ void CampusView::Place() {
     }
 }
 
-void CampusView::PaintItem(SDL_Renderer* r, const Piece& p) {
+SDL_Texture* CampusView::ItemTexture(const Piece& p) {
     const float step = ZoomStep();
     const float scale = proj_.pixelsPerUnit / step;
     // The picture at the zoom step, drawn scaled to the current zoom.
@@ -129,7 +129,7 @@ void CampusView::PaintItem(SDL_Renderer* r, const Piece& p) {
     char key[200];
     std::snprintf(key, sizeof key, "item:%s:%d:%.2f:%.2f:%.2f:%.2f", p.picture.c_str(), p.quarter,
                   p.max.x - p.min.x, p.max.y - p.min.y, p.max.z - p.min.z, step);
-    SDL_Texture* tex = art_->Get(key, p.picture, w, h, [&]() -> std::string {
+    return art_->Get(key, p.picture, w, h, [&]() -> std::string {
         const std::string* src = p.picture.empty() ? nullptr : art_->Source(p.picture);
         if (!src) return {};
         FaceSet faces = SplitFaces(*src);
@@ -142,16 +142,47 @@ void CampusView::PaintItem(SDL_Renderer* r, const Piece& p) {
         }
         return FoldFaces(faces, p.min, p.max, p.quarter, at, {x0, y0}, w, h);
     });
+}
+
+void CampusView::PaintItem(SDL_Renderer* r, const Piece& p) {
+    SDL_Texture* tex = ItemTexture(p);
     if (!tex) return;
     // Shadow on the floor first.
     Vec2 c = proj_.ToScreen({(p.min.x + p.max.x) / 2, 0, (p.min.z + p.max.z) / 2});
     float rx = p.rect.w * 0.42f, ry = rx * 0.5f;
     FillEllipse(r, {c.x + 1, c.y + 1}, rx, ry, Rgba{20, 20, 30, 45});
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(255 * light_.r), static_cast<Uint8>(255 * light_.g),
                            static_cast<Uint8>(255 * light_.b));
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_Rect dst = p.rect;
     SDL_RenderCopy(r, tex, nullptr, &dst);
+}
+
+bool CampusView::PaintPreview(SDL_Renderer* r, const Piece& p, float brighten, float ghostAlpha) {
+    SDL_Texture* tex = ItemTexture(p);
+    if (!tex) return false;
+    SDL_Rect dst = p.rect;
+    if (ghostAlpha > 0) {
+        // Not bought yet: the item in translucent green, its alpha pulsing.
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, 90, 255, 120);
+        SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(ghostAlpha, 0.f, 1.f) * 255));
+        SDL_RenderCopy(r, tex, nullptr, &dst);
+    }
+    if (brighten > 0) {
+        // Blinking: the item's own colours added over it, as much as its "_XZ" says (a glow, so the
+        // night does not dim it).
+        const auto add = static_cast<Uint8>(std::clamp(brighten, 0.f, 1.f) * 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(tex, add, add, add);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_RenderCopy(r, tex, nullptr, &dst);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
 }
 
 void CampusView::PaintPiece(SDL_Renderer* r, const Piece& p) {
@@ -315,8 +346,8 @@ void CampusView::PaintFigure(SDL_Renderer* r, const Figure& f) {
     // Shadow under the feet.
     FillEllipse(r, {feet.x, feet.y}, (lying ? w : w) * 0.45f, std::max(1.5f, w * 0.16f), Rgba{20, 20, 30, 70});
     if (!tex) return;
-    SDL_SetTextureColorMod(tex, static_cast<Uint8>(255 * light_.r), static_cast<Uint8>(255 * light_.g),
-                           static_cast<Uint8>(255 * light_.b));
+    SDL_SetTextureColorMod(tex, static_cast<Uint8>(255 * figureLight_.r), static_cast<Uint8>(255 * figureLight_.g),
+                           static_cast<Uint8>(255 * figureLight_.b));
     SDL_FRect dst = lying ? SDL_FRect{feet.x - w / 2, feet.y - h * 0.9f, w, h} : SDL_FRect{feet.x - w / 2, feet.y - h, w, h};
     SDL_RenderCopyF(r, tex, nullptr, &dst);
 }

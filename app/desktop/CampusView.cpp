@@ -28,6 +28,7 @@
 #include "world/RoleBase.h"
 #include "world/Room.h"
 #include "world/TapObject.h"
+#include "presentation/EffectManager.h"
 #include "specialevents/SpecialEventManager.h"
 
 #include "desktop/CampusViewParts.h"
@@ -125,9 +126,12 @@ void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
     EnsureArt(renderer);
     if (!gathered_ || WorldSignature() != signature_) Gather();
     proj_ = view_.Projection();
-    if (auto* tm = TimeManager::GetInstance()) {
-        // The light changes in steps of ten game minutes, so the layer is repainted rarely.
-        light_ = presentation::DayLight(tm->GetCurrentHour(), tm->GetCurrentMinute() / 10 * 10);
+    // The ground, buildings and items darken with the hard materials' night tint, the figures with
+    // the half-hard ones'.
+    if (EffectManager::HasInstance()) {
+        const auto* fx = EffectManager::GetInstance();
+        light_ = presentation::TintLight(fx->TintOf(EffectManager::MaterialType::Hard));
+        figureLight_ = presentation::TintLight(fx->TintOf(EffectManager::MaterialType::HalfHard));
     }
     // The crowd walks on.
     const float dt = static_cast<float>(engine_.GetTime().deltaTime);
@@ -171,34 +175,54 @@ void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
         PaintStatic(renderer);  // no target textures: paint straight away
     }
 
+    PaintPreviews(renderer);
+
     // Figures back to front; after each, what stands in front of it is painted again over it.
     GatherFigures();
-    std::vector<int> front;
     figuresDrawn_ = 0;
     for (const auto& f : figures_) {
         if (f.rect.x > ow || f.rect.y > oh || f.rect.x + f.rect.w < 0 || f.rect.y + f.rect.h < 0) continue;
         PaintFigure(renderer, f);
         ++figuresDrawn_;
-        front.clear();
-        int cx0 = std::max(0, f.rect.x / kCell), cy0 = std::max(0, f.rect.y / kCell);
-        int cx1 = std::min(cellsW_ - 1, (f.rect.x + f.rect.w) / kCell), cy1 = std::min(cellsH_ - 1, (f.rect.y + f.rect.h) / kCell);
-        Footprint me = Footprint::Around(f.pos, kFigureRadius);
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x)
-                for (int i : cells_[static_cast<size_t>(y * cellsW_ + x)]) {
-                    const Piece& p = pieces_[static_cast<size_t>(i)];
-                    if (!SDL_HasIntersection(&p.rect, &f.rect)) continue;
-                    if (presentation::PaintsBefore(me, p.foot, proj_, false)) front.push_back(i);
-                }
-        if (front.empty()) continue;
-        std::sort(front.begin(), front.end());
-        front.erase(std::unique(front.begin(), front.end()), front.end());
-        SDL_RenderSetClipRect(renderer, &f.rect);
-        for (int i : front) PaintPiece(renderer, pieces_[static_cast<size_t>(i)]);
-        SDL_RenderSetClipRect(renderer, nullptr);
+        PaintInFront(renderer, f.rect, Footprint::Around(f.pos, kFigureRadius), -1);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     PaintOverlay(overlay);
+}
+
+void CampusView::PaintInFront(SDL_Renderer* renderer, const SDL_Rect& rect, const Footprint& foot, int self) {
+    front_.clear();
+    int cx0 = std::max(0, rect.x / kCell), cy0 = std::max(0, rect.y / kCell);
+    int cx1 = std::min(cellsW_ - 1, (rect.x + rect.w) / kCell), cy1 = std::min(cellsH_ - 1, (rect.y + rect.h) / kCell);
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x)
+            for (int i : cells_[static_cast<size_t>(y * cellsW_ + x)]) {
+                const Piece& p = pieces_[static_cast<size_t>(i)];
+                if (i == self || !SDL_HasIntersection(&p.rect, &rect)) continue;
+                if (presentation::PaintsBefore(foot, p.foot, proj_, false)) front_.push_back(i);
+            }
+    if (front_.empty()) return;
+    std::sort(front_.begin(), front_.end());
+    front_.erase(std::unique(front_.begin(), front_.end()), front_.end());
+    SDL_RenderSetClipRect(renderer, &rect);
+    for (int i : front_) PaintPiece(renderer, pieces_[static_cast<size_t>(i)]);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void CampusView::PaintPreviews(SDL_Renderer* renderer) {
+    if (!EffectManager::HasInstance()) return;
+    const auto* fx = EffectManager::GetInstance();
+    if (!fx->isBlink && !fx->isGreenBlink) return;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& p = pieces_[i];
+        if ((p.kind != Kind::Item && p.kind != Kind::Ghost) || !p.node) continue;
+        const auto* item = p.node->GetComponent<Objects::Item>();
+        if (!item) continue;
+        const auto look = fx->PreviewOf(item->Model());
+        if (!look.Any()) continue;
+        if (PaintPreview(renderer, p, look.brighten, look.ghostAlpha))
+            PaintInFront(renderer, p.rect, p.foot, static_cast<int>(i));
+    }
 }
 
 void CampusView::PaintOverlay(ImDrawList* overlay) {

@@ -131,6 +131,12 @@ private:
     void PaintStatic(SDL_Renderer* r);
     void PaintPiece(SDL_Renderer* r, const Piece& p);
     void PaintItem(SDL_Renderer* r, const Piece& p);
+    SDL_Texture* ItemTexture(const Piece& p);
+    // An item under the level-up preview, over the cached layer; false when it has no picture.
+    bool PaintPreview(SDL_Renderer* r, const Piece& p, float brighten, float ghostAlpha);
+    void PaintPreviews(SDL_Renderer* r);
+    // Paints again, clipped to `rect`, the standing pieces in front of `foot` (but piece `self`).
+    void PaintInFront(SDL_Renderer* r, const SDL_Rect& rect, const presentation::Footprint& foot, int self);
     void GatherFigures();
     void PaintFigure(SDL_Renderer* r, const Figure& f);
     void PaintOverlay(ImDrawList* overlay);
@@ -140,7 +146,8 @@ private:
     engine::Engine& engine_;
     GroundView view_;
     presentation::ViewProjection proj_;
-    presentation::Light light_;
+    presentation::Light light_;        // of the hard materials: ground, buildings, items
+    presentation::Light figureLight_;  // of the half-hard ones: the figures
     std::unique_ptr<ArtCache> art_;
     presentation::ArtCatalog catalog_;
     bool catalogLoaded_ = false;
@@ -175,6 +182,7 @@ private:
 
     // Screen cells of 64 pixels -> the standing pieces over them, for the figures' occluders.
     std::vector<std::vector<int>> cells_;
+    std::vector<int> front_;  // scratch of PaintInFront
     int cellsW_ = 0, cellsH_ = 0;
 
     int mapId_ = 1;

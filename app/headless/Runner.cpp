@@ -30,6 +30,7 @@
 #include "startup/Quit.h"
 #include "state/GameDataManager.h"
 #include "state/SaveData.h"
+#include "time/OfflineIncome.h"
 #include "time/TimeManager.h"
 #include "progression/MapActions.h"
 
@@ -160,6 +161,15 @@ nlohmann::json DumpSpecialEvents() {
     return j;
 }
 
+// What the offline popup offered at the start, with the clamps of the offer.
+nlohmann::json DumpOffline() {
+    const auto& income = Managers::OfflineIncome::instance();
+    const auto& due = income.Offered();
+    return {{"awaySeconds", due.seconds}, {"paidSeconds", due.paidSeconds}, {"cap", due.capSeconds},
+            {"offer", income.Income()}, {"due", income.IsDue()}, {"offerMin", GameDataManager::kOfflineIncomeLeast},
+            {"offerMax", GameDataManager::kOfflineIncomeMost}};
+}
+
 nlohmann::json DumpState(Game& game, int day) {
     auto& engine = game.Engine();
     auto& data = GameDataManager::instance();
@@ -177,6 +187,7 @@ nlohmann::json DumpState(Game& game, int day) {
     j["tasks"] = DumpTasks();
     j["specialEvents"] = DumpSpecialEvents();
     j["guide"] = DumpGuide();
+    j["offline"] = DumpOffline();
     j["save"] = nlohmann::json::parse(SaveDataToJson(data.GetData()).dump());
     j["curMapID"] = static_cast<int>(Global::curMapID());
     j["frames"] = engine.GetTime().frameCount;
@@ -188,7 +199,8 @@ nlohmann::json DumpState(Game& game, int day) {
 // moves with play and with each absence.
 const engine::Clock::TimePoint kPlanStart = std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{8};
 
-std::unique_ptr<Game> StartGame(const RunnerOptions& options) {
+// The first session also starts the trials (trial non-null); later sessions of a play plan do not.
+std::unique_ptr<Game> StartGame(const RunnerOptions& options, std::optional<TrialRun>* trial) {
     GameOptions go;
     go.assetsRoot = options.assetsRoot;
     go.databasePath = (options.dataDir / "campus.db").string();
@@ -196,6 +208,11 @@ std::unique_ptr<Game> StartGame(const RunnerOptions& options) {
     go.tutorial = options.tutorial == "play";
     auto game = std::make_unique<Game>(go);
     WirePlatform(*game, options.platform, false);
+    // The trials see the store before anything reads the save (reading it may write it).
+    if (trial) {
+        trial->emplace(*game, options.trial);
+        (*trial)->BeforeStart();
+    }
     // The checks of --validate, so that content refused there never starts here.
     Ondo::Data::CheckContentAtStart();
     auto& engine = game->Engine();
@@ -223,9 +240,8 @@ bool LoadCampus(engine::Engine& engine, const RunnerOptions& options) {
 int RunHeadless(const RunnerOptions& options) {
     std::filesystem::create_directories(options.dataDir);
     auto wallStart = std::chrono::steady_clock::now();
-    std::unique_ptr<Game> gamePtr = StartGame(options);
     std::optional<TrialRun> trial;
-    trial.emplace(*gamePtr, options.trial);
+    std::unique_ptr<Game> gamePtr = StartGame(options, &trial);
     trial->BeforeLoad();
     double clockSeconds = 0;  // wall-clock seconds since kPlanStart, with a play plan
     auto setClock = [&] {
@@ -314,7 +330,7 @@ int RunHeadless(const RunnerOptions& options) {
             for (phase = (phase + 1) % options.playPlan->phases.size(); !options.playPlan->phases[phase].on;
                  phase = (phase + 1) % options.playPlan->phases.size())
                 clockSeconds += options.playPlan->phases[phase].seconds;
-            gamePtr = StartGame(options);
+            gamePtr = StartGame(options, nullptr);
             setClock();
             if (!LoadCampus(gamePtr->Engine(), options)) return 1;
             subscribe();

@@ -124,7 +124,7 @@ TrialRun::TrialRun(Game& game, const TrialOptions& options) : game_(game), optio
     }
 }
 
-void TrialRun::BeforeLoad() {
+void TrialRun::BeforeStart() {
     auto& engine = game_.Engine();
     auto& clock = engine.GetClock();
     if (!options_.clock.empty() || options_.clockShift != 0) {
@@ -161,6 +161,9 @@ void TrialRun::BeforeLoad() {
             }
         });
     }
+}
+
+void TrialRun::BeforeLoad() {
     if (options_.lvMax) Ondo::Data::BuildWholeCampus(true);
 }
 

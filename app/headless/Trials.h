@@ -28,7 +28,9 @@ void AddTrialOptions(CLI::App& app, TrialOptions& options);
 class TrialRun {
 public:
     TrialRun(Game& game, const TrialOptions& options);
-    // Before the start-up scene: clock, store report, save watching, the built-up campus.
+    // Before anything reads the save: clock, store report, save watching.
+    void BeforeStart();
+    // Before the start-up scene, the content checked: the built-up campus.
     void BeforeLoad();
     // Once the loading sequence is done: with a trial clock, the time away the clock measured.
     void AfterLoad();

@@ -54,19 +54,13 @@ int WalkFrame(double time, float speed) {
     return static_cast<int>(static_cast<long long>(std::floor(steps)) % kWalkFrames);
 }
 
-Light DayLight(int hour, int minute) {
-    float t = static_cast<float>(((hour % 24) + 24) % 24) + std::clamp(minute, 0, 59) / 60.f;
-    // Full day 7:00-17:00; night 20:00-4:00; dusk and dawn blend through a warm tone.
-    const Light day{1, 1, 1}, night{0.42f, 0.47f, 0.68f}, warm{1.0f, 0.8f, 0.62f};
+Light TintLight(float dayToNight) {
+    const float night = std::round(std::clamp(dayToNight / 1.5f, 0.f, 1.f) * 10) / 10;
+    const Light day{1, 1, 1}, dark{0.42f, 0.47f, 0.68f}, warm{1.0f, 0.8f, 0.62f};
     auto mix = [](Light a, Light b, float f) {
         return Light{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
     };
-    if (t >= 7 && t < 17) return day;
-    if (t >= 17 && t < 18.5f) return mix(day, warm, (t - 17) / 1.5f);
-    if (t >= 18.5f && t < 20) return mix(warm, night, (t - 18.5f) / 1.5f);
-    if (t >= 4 && t < 5.5f) return mix(night, warm, (t - 4) / 1.5f);
-    if (t >= 5.5f && t < 7) return mix(warm, day, (t - 5.5f) / 1.5f);
-    return night;
+    return night < 0.5f ? mix(day, warm, night * 2) : mix(warm, dark, (night - 0.5f) * 2);
 }
 
 bool PaintsBefore(const Footprint& a, const Footprint& b, const ViewProjection& view, bool aFirstOnTie) {

@@ -27,14 +27,15 @@ constexpr int kWalkFrames = 4;
 // The step of the walk cycle at a time (seconds), two steps a second at walking speed.
 int WalkFrame(double time, float speed);
 
-// Light of the campus at a game time: 1 at full day, about 0.45 at midnight, blue at night and warm
-// at dawn and dusk. Multiplies the colours of the ground, the buildings and the figures.
+// Light that multiplies the colours of what a material covers, from its night tint ("_DayToNight": 0
+// by day, 1.5 at full night): full by day, warm halfway, about 0.5 and blue at night. Steps of a
+// tenth of the night, so a cached picture is redrawn rarely as dusk falls.
 struct Light {
     float r = 1, g = 1, b = 1;
     bool operator==(const Light&) const = default;
     float Brightness() const { return (r + g + b) / 3; }
 };
-Light DayLight(int hour, int minute);
+Light TintLight(float dayToNight);
 
 // Footprint on the ground (x and z of a box) of something standing.
 struct Footprint {

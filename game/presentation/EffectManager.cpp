@@ -362,3 +362,39 @@ void EffectManager::StopGreen(engine::MeshRenderer& renderer) {
     }
     isGreenBlink = false;
 }
+
+// --- What the desktop draws ---
+
+float EffectManager::TintOf(MaterialType type) const {
+    auto it = _materialDic.find(type);
+    if (it == _materialDic.end() || it->second.empty() || !it->second.front()) return 0;
+    return it->second.front()->GetFloat(DayToNight(), 0);
+}
+
+namespace {
+
+void AddPreview(const engine::Node& node, const EffectManager& fx, EffectManager::PreviewLook& look) {
+    if (!node.ActiveSelf()) return;
+    if (const auto* r = node.GetComponent<engine::MeshRenderer>()) {
+        for (const auto& m : r->sharedMaterials) {
+            if (!m) continue;
+            if (m == fx.GreenLvItemMaterial)
+                look.ghostAlpha = std::max(look.ghostAlpha, m->GetColor("_Color", engine::Color::Green()).a);
+            else
+                look.brighten = std::max(look.brighten, m->GetFloat(EffectManager::XZ(), 0));
+        }
+    }
+    for (const auto& ch : node.Children()) AddPreview(*ch, fx, look);
+}
+
+}  // namespace
+
+EffectManager::PreviewLook EffectManager::PreviewOf(const engine::Node* model) const {
+    PreviewLook look;
+    // Nothing blinks or pulses most of the time: no walk through the model then.
+    if (!model || (!isBlink && !isGreenBlink)) return look;
+    AddPreview(*model, *this, look);
+    if (!isBlink) look.brighten = 0;
+    if (!isGreenBlink) look.ghostAlpha = 0;
+    return look;
+}

@@ -94,6 +94,18 @@ public:
     bool isLvUpMaterial(const std::vector<MaterialPtr>& materials) const;
     std::vector<MaterialPtr> getLvUpMaterialByName(const std::vector<std::string>& names) const;
 
+    // The night tint ("_DayToNight") that materials of this kind show now (0 by day).
+    float TintOf(MaterialType type) const;
+    // What the level-up preview shows on a model now: how much its blinking brightens it (its
+    // materials' "_XZ", 0 when it does not blink) and, while it shows the green ghost, the green's
+    // pulsing alpha (0 otherwise).
+    struct PreviewLook {
+        float brighten = 0;
+        float ghostAlpha = 0;
+        bool Any() const { return brighten > 0 || ghostAlpha > 0; }
+    };
+    PreviewLook PreviewOf(const engine::Node* model) const;
+
     // Calls `f` with every effect object playing now.
     template <class F>
     void ForEachActive(F&& f) const {

@@ -175,8 +175,8 @@ float GameDataManager::GetOfflineIncome(int second) {
     const float hours = std::floor(static_cast<float>(second) * 120.f / 3600.f);
     const float raw =
         sushe * Constant::Config::OFFLINE_EARN_COEFF * CardSystem::GetInCome(Income::OffLine, 0) * hours;
-    const float cap = Game::Current().Engine().GetRandom().Range(0.9f, 1.f) * 25000.f;
-    return std::clamp(raw, 1.f, cap);
+    const float cap = Game::Current().Engine().GetRandom().Range(0.9f, 1.f) * kOfflineIncomeMost;
+    return std::clamp(raw, kOfflineIncomeLeast, cap);
 }
 
 int GameDataManager::GetAdIncome(bool isFirst) {

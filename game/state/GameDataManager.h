@@ -134,7 +134,9 @@ public:
     float GetBuildEarn(const BuildingData& buildingData) const;
     // Hourly wages of the current campus's hired staff.
     float GetSumCost();
+    // Pay for seconds away, within [kOfflineIncomeLeast, a random 90-100% of kOfflineIncomeMost].
     float GetOfflineIncome(int second);
+    static constexpr float kOfflineIncomeLeast = 1.f, kOfflineIncomeMost = 25000.f;
     int GetAdIncome(bool isFirst);
     int _GetAdIncome(bool isGood);
 

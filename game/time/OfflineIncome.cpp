@@ -6,7 +6,7 @@
 #include "foundation/Global.h"
 #include "presentation/EffectManager.h"
 #include "state/GameDataManager.h"
-#include "state/OfflineTime.h"
+#include "time/OfflineClock.h"
 #include "time/TimeManager.h"
 
 using Ondo::Data::GameDataManager;
@@ -27,6 +27,7 @@ OfflineIncome::Due OfflineIncome::Compute() {
 
 void OfflineIncome::Open(const Due& due, float income) {
     _pending = due.paidSeconds > 0;
+    _due = due;
     _offlineIncome = income;
     _map = Global::curMapID();
 }
@@ -44,7 +45,7 @@ Actions::Check OfflineIncome::Collect(bool doubled) {
     _pending = false;
     _offlineIncome = 0;
     auto& data = GameDataManager::instance();
-    data.SetOfflineTime(Ondo::Data::OfflineTime::Encode(Game::Current().Engine().GetClock().Now()));
+    OfflineClock::StoreNow();
     data.SaveGame();
     if (amount > 0)
         EffectManager::GetInstance()->PlayParticle(EffectManager::ParticleName::UIMoney,

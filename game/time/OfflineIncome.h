@@ -1,8 +1,8 @@
 #pragma once
 // Pay for time away: what the absence since the saved offline moment is worth (part of the dormitory
 // income, capped at an hour plus the time cards' bonus), paid once, plain or doubled by an advert.
-// Collecting stores the moment as the new offline moment, so a restart neither pays the same absence
-// again nor counts the play since as time away.
+// Collecting stores the moment as the new offline moment (OfflineClock), so a restart neither pays the
+// same absence again nor counts the play since as time away.
 #include <string>
 
 #include "actions/PlayerAction.h"
@@ -29,6 +29,8 @@ public:
 
     bool IsDue() const { return _pending && _offlineIncome > 0; }
     float Income() const { return _offlineIncome; }
+    // What the popup last offered for (the measure behind Income()).
+    const Due& Offered() const { return _due; }
     Constant::MapID Campus() const { return _map; }
 
     Actions::Check CanCollect() const;
@@ -37,6 +39,7 @@ public:
 
 private:
     bool _pending = false;
+    Due _due;
     float _offlineIncome = 0;
     Constant::MapID _map = Constant::MapID::Default;
 };

@@ -20,6 +20,7 @@
 #include "state/Economy.h"
 #include "state/GameDataManager.h"
 #include "state/OfflineTime.h"
+#include "time/OfflineClock.h"
 
 using engine::Log;
 using Ondo::Data::GameConfigManager;
@@ -225,7 +226,7 @@ void TimeManager::SaveTimeData() {
         }
     }
     auto& data = GameDataManager::instance();
-    data.SetOfflineTime(Ondo::Data::OfflineTime::Encode(Game::Current().Engine().GetClock().Now()));
+    Managers::OfflineClock::StoreNow();
     data.SaveGame();
 }
 

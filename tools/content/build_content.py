@@ -298,7 +298,10 @@ def queue_nodes(points):
 def item_node(key, idx, pos, queue):
     it = D.ITEM_BY_KEY[key]
     w, d, h = size_of(key)
-    children = [node(it["key"] + "_1", mesh=((0, h / 2, 0), (w, h, d)))]
+    # The model shows the shared "Default" material: the night tint reaches it, and the level-up
+    # preview makes it blink or turns it into the green ghost.
+    children = [node(it["key"] + "_1", mesh=((0, h / 2, 0), (w, h, d)),
+                     comps=[{"type": "MeshRenderer", "material": "Default"}])]
     students = [p for p in it["points"] if p[0] in (D.EVERYONE, D.STUDENT)]
     k_student = 0
     for k, (role, _) in enumerate(it["points"]):

@@ -8,6 +8,7 @@
 #include "engine/scene/Resources.h"
 #include "presentation/ArtCatalog.h"
 #include "presentation/CampusLook.h"
+#include "presentation/EffectManager.h"
 #include "presentation/ViewProjection.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
@@ -168,16 +169,22 @@ TEST(FigureLook, FacingWalkFramesAndLight) {
     EXPECT_GT(changes, 4);
     EXPECT_EQ(presentation::WalkFrame(1.3, 0), 0);
 
-    // Night is darker than day, dusk between them, and the day is full light.
-    const float noon = presentation::DayLight(12, 0).Brightness(), dusk = presentation::DayLight(19, 0).Brightness(),
-                midnight = presentation::DayLight(0, 0).Brightness(), dawn = presentation::DayLight(5, 0).Brightness();
+    // The light follows the materials' night tint: full by day, dusk between, night darker and blue;
+    // figures (tinted at a fifth) stay lighter than the ground at night.
+    auto light = [](int h, int m) { return presentation::TintLight(EffectManager::DayNightValue(h, m)); };
+    const float noon = light(12, 0).Brightness(), dusk = light(18, 30).Brightness(),
+                midnight = light(0, 0).Brightness(), dawn = light(6, 40).Brightness();
     EXPECT_FLOAT_EQ(noon, 1);
     EXPECT_LT(midnight, 0.6f * noon);
     EXPECT_LT(midnight, dusk);
     EXPECT_LT(dusk, noon);
     EXPECT_LT(midnight, dawn);
-    EXPECT_LT(presentation::DayLight(23, 0).b / presentation::DayLight(23, 0).r, 2.f);
-    EXPECT_GT(presentation::DayLight(23, 0).b, presentation::DayLight(23, 0).r);  // blue at night
+    EXPECT_EQ(light(19, 0), light(3, 0));
+    EXPECT_LT(light(23, 0).b / light(23, 0).r, 2.f);
+    EXPECT_GT(light(23, 0).b, light(23, 0).r);  // blue at night
+    const float figures = presentation::TintLight(1.5f * EffectManager::kHalfHardShare).Brightness();
+    EXPECT_GT(figures, midnight);
+    EXPECT_LT(figures, noon);
 }
 
 // The shipped art table names a picture for every item kind and an outfit for every role kind of

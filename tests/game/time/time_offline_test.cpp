@@ -1,4 +1,5 @@
 #include <chrono>
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "game/time/TimeFixture.h"
 #include "guide/GuideManager.h"
 #include "support/LogCapture.h"
+#include "time/OfflineIncome.h"
 
 namespace {
 
@@ -72,6 +74,62 @@ TEST_F(TimeOffline, TimeAwayInEachUnitIsTruncated) {
     AwayFor(299s);
     EXPECT_EQ(clock.GetOfflineTimeToInt(TM::TimeType::Second), 0);
     EXPECT_TRUE(log.Contains("离线时间少于5分钟，离线了299秒"));
+}
+
+// One data folder across restarts while the device clock jumps: each start measures the time away
+// and each quit stores the moment. A move back measures nothing and leaves the latest moment stored,
+// so the next move forward counts only the time beyond it (not the decades back to 1970).
+TEST_F(TimeOffline, ClockMovesBackAndForthAcrossRestarts) {
+    using namespace std::chrono;
+    using TP = system_clock::time_point;
+    const TP t0 = Engine().GetClock().Now();
+    const TP t1 = t0 + 240s + 600s + 2h;  // the latest moment the steps below reach before moving back
+    const TP farFuture = TP{duration_cast<system_clock::duration>(seconds{9223372035})};
+    struct Case {
+        const char* name;
+        TP now;
+        long zone;     // seconds east of UTC
+        int64_t away;  // what the check measures
+    } cases[] = {
+        {"4 minutes on", t0 + 240s, 28800, 0},
+        {"10 minutes on", t0 + 840s, 28800, 600},
+        {"2 hours on", t1, 28800, 7200},
+        {"an hour back", t1 - 1h, 28800, 0},
+        {"a day back", t1 - 1h - 24h, 28800, 0},
+        {"back to 1970", TP{}, 28800, 0},
+        {"10 minutes past the latest moment", t1 + 600s, 28800, 600},
+        {"only the time zone", t1 + 600s, -18000, 0},
+        {"to the year 2262", farFuture, -18000, INT_MAX},  // saturated
+        {"back from the future", t1 + 3h, -18000, 0},
+    };
+    TimeManager& clock = Clock();
+    Data().SetOfflineHour(Constant::MapID::QingBei, 10);
+    Engine().GetClock().SetUtcOffset(28800);
+    clock.SaveTimeData();  // the first start's quit
+    for (const auto& c : cases) {
+        Engine().GetClock().SetNow(c.now);
+        Engine().GetClock().SetUtcOffset(c.zone);
+        popups = 0;
+        clock.StartCheckOffline();
+        const auto due = Managers::OfflineIncome::Compute();
+        EXPECT_EQ(clock.GetOfflineTimeToInt(TM::TimeType::Second), c.away) << c.name;
+        EXPECT_EQ(due.paidSeconds, std::min<int64_t>(c.away, due.capSeconds)) << c.name;
+        EXPECT_EQ(popups, c.away > 0 ? 1 : 0) << c.name;
+        EXPECT_GE(clock.Hour(), 0) << c.name;
+        EXPECT_LE(clock.Hour(), 23) << c.name;
+        clock.SaveTimeData();  // quit
+    }
+}
+
+// The debug panel's earliest date pays the cap, and the next save of the clock replaces it with now.
+TEST_F(TimeOffline, EarliestDatePaysTheCapUntilTheNextSave) {
+    TimeManager& clock = Clock();
+    Data().SetOfflineTime("0");
+    const auto due = Managers::OfflineIncome::Compute();
+    EXPECT_TRUE(due.capped);
+    EXPECT_EQ(due.paidSeconds, due.capSeconds);
+    clock.SaveTimeData();
+    EXPECT_EQ(Ondo::Data::OfflineTime::SecondsSince(Data().GetOfflineTime(), Engine().GetClock().Now()), 0);
 }
 
 TEST_F(TimeOffline, CheckWaitsForTheTutorialToStart) {
