@@ -42,11 +42,11 @@ std::vector<FileEntry> ParseActions(const nlohmann::json& doc, const std::string
             known.insert(arg.key);
             if (!e.contains(arg.key)) Fail(file, i, arg.key, "missing");
             const auto& v = e[arg.key];
-            if (arg.kind == ArgSpec::Kind::Bool) {
+            if (arg.kind == ArgRule::Kind::Bool) {
                 if (!v.is_boolean()) Fail(file, i, arg.key, "expected true or false");
                 continue;
             }
-            if (arg.kind == ArgSpec::Kind::Int) {
+            if (arg.kind == ArgRule::Kind::Int) {
                 if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
                     Fail(file, i, arg.key, "expected a whole number");
                 continue;

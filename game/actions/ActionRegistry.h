@@ -14,9 +14,9 @@
 
 namespace Actions {
 
-struct ArgSpec {
+struct ArgRule {
     enum class Kind { Int, Text, Bool };
-    ArgSpec(std::string key, Kind kind, std::vector<std::string> choices = {})
+    ArgRule(std::string key, Kind kind, std::vector<std::string> choices = {})
         : key(std::move(key)), kind(kind), choices(std::move(choices)) {}
     std::string key;
     Kind kind = Kind::Int;
@@ -42,7 +42,7 @@ struct Outcome {
 
 struct ActionEntry {
     std::string name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgRule> args;
     std::function<Outcome(const ActionArgs&)> run;
 };
 

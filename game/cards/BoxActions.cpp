@@ -163,7 +163,7 @@ Check WatchBoxAdvert(int boxId, std::function<void()> after) {
 namespace Actions {
 
 void RegisterBoxActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"OpenBox", {{"box", K::Int}, {"pay", K::Text, {"diamonds", "advert", "free"}}}, [](const ActionArgs& a) {
                       const int boxId = a.Int("box");
                       const std::string pay = a.Text("pay");

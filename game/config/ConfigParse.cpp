@@ -47,7 +47,7 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text) {
     return out;
 }
 
-std::optional<AwardSpec> ParseAward(std::string_view text) {
+std::optional<AwardParts> ParseAward(std::string_view text) {
     size_t first = text.find('|');
     if (first == std::string_view::npos) return std::nullopt;
     size_t second = text.find('|', first + 1);
@@ -55,7 +55,7 @@ std::optional<AwardSpec> ParseAward(std::string_view text) {
     auto type = ParseInt(text.substr(0, first));
     auto value = ParseFloat(text.substr(first + 1, second - first - 1));
     if (!type || !value) return std::nullopt;
-    return AwardSpec{*type, *value, std::string(text.substr(second + 1))};
+    return AwardParts{*type, *value, std::string(text.substr(second + 1))};
 }
 
 namespace {

@@ -16,7 +16,7 @@ std::optional<int> ParseInt(std::string_view text);
 // is empty.
 std::optional<std::vector<int>> ParseIntList(std::string_view text);
 
-struct AwardSpec {
+struct AwardParts {
     int type = 0;     // SpecialAwardType
     float value = 0;  // for Money, a share of the hourly earnings at the time of parsing
     std::string des;  // dialog text; may hold "{value}" and "{img}"
@@ -24,7 +24,7 @@ struct AwardSpec {
 
 // "type|value|description": the first two fields are an integer and a decimal; everything after the
 // second "|" is the description (which may be empty).
-std::optional<AwardSpec> ParseAward(std::string_view text);
+std::optional<AwardParts> ParseAward(std::string_view text);
 
 // A mission's targetData as its kind (TaskType number) reads it, the numbers in order: building or
 // room id and count; room id, item id, count and level; role id and count; for uses of items the

@@ -61,7 +61,7 @@ Check ClaimLogin(bool advert) {
 }
 
 void RegisterBonusActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"TapMoney", {}, [](const ActionArgs&) { return Outcome{TapMoney(), ""}; }});
     registry.Add({"ClaimLogin", {{"advert", K::Bool}}, [](const ActionArgs& a) {
                       Check c = ClaimLogin(a.Bool("advert"));

@@ -105,7 +105,7 @@ std::string Paid(const Check& c) {
 }  // namespace
 
 void RegisterBuildActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"BuildBuilding", {{"building", K::Int}, {"index", K::Int}}, [](const ActionArgs& a) {
                       Check c = BuildBuilding(static_cast<BuildingID>(a.Int("building")), a.Int("index"));
                       return Outcome{c, Paid(c)};

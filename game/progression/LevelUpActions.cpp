@@ -71,7 +71,7 @@ Check LevelUpItem(BuildingID bId, int bIdx, int rIdx, int iIdx) {
 namespace Actions {
 
 void RegisterLevelUpActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"LevelUpItem",
                   {{"building", K::Int}, {"index", K::Int}, {"room", K::Int}, {"item", K::Int}},
                   [](const ActionArgs& a) {

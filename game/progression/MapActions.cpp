@@ -88,7 +88,7 @@ Actions::Check SwitchMap(Constant::MapID map) {
 }
 
 void RegisterMapActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"UnlockMap", {{"map", K::Int}}, [](const ActionArgs& a) {
                       return Outcome{UnlockMap(static_cast<Constant::MapID>(a.Int("map"))), ""};
                   }});

@@ -119,7 +119,7 @@ int DismissTarget(RoleID role) {
 namespace Actions {
 
 void RegisterStaffActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     auto staffNote = [](const ActionArgs& a) {
         const auto* row = GameConfigManager::instance().RoleConfig.Get(static_cast<RoleID>(a.Int("role")));
         const BuildingData* b = row ? StaffBuilding(*row, a.Int("building")) : nullptr;

@@ -56,7 +56,7 @@ Actions::Check AnswerEvent(bool advert) {
 }
 
 void RegisterEventActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"AnswerEvent", {{"advert", K::Bool}}, [](const ActionArgs& a) {
                       Check c = AnswerEvent(a.Bool("advert"));
                       return Outcome{c, ""};

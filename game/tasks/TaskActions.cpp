@@ -67,7 +67,7 @@ Actions::Check GoToTask(int slot) {
 }
 
 void RegisterTaskActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"ClaimTask", {{"slot", K::Int}}, [](const ActionArgs& a) {
                       const float award = CanClaimTask(a.Int("slot")).price;
                       Check c = ClaimTask(a.Int("slot"));

@@ -76,7 +76,7 @@ Check SkipNight() {
 }
 
 void RegisterTimeMoneyActions(ActionRegistry& registry) {
-    using K = ArgSpec::Kind;
+    using K = ArgRule::Kind;
     registry.Add({"CollectOffline", {{"advert", K::Bool}}, [](const ActionArgs& a) {
                       return Outcome{CollectOffline(a.Bool("advert")), ""};
                   }});

@@ -78,7 +78,7 @@ void DebugPanel::Awake() {
     });
 }
 
-void DebugPanel::Run(const ButtonSpec& s, engine::Node* btn) {
+void DebugPanel::Run(const ButtonRow& s, engine::Node* btn) {
     engine::Log::Info("DebugPanel {}({})", s.op, s.arg);
     const int i = static_cast<int>(s.arg);
     if (s.op == "AddMoney") AddMoney(static_cast<float>(s.arg));

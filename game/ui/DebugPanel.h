@@ -13,11 +13,11 @@ namespace Constant::UI::PopUp {
 class DebugPanel : public engine::Component {
     ENGINE_COMPONENT(DebugPanel)
 public:
-    struct ButtonSpec {
+    struct ButtonRow {
         std::string path, op;
         double arg = 0;
     };
-    std::vector<ButtonSpec> buttons;
+    std::vector<ButtonRow> buttons;
 
     static void AddMoney(float num);
     // flag != 0: build the whole campus as well; either way every item of what is built goes to its top level.
@@ -42,7 +42,7 @@ public:
     void Awake() override;
 
 private:
-    void Run(const ButtonSpec& spec, engine::Node* btn);
+    void Run(const ButtonRow& row, engine::Node* btn);
 };
 
 }  // namespace Constant::UI::PopUp
