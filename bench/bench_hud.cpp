@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "support/Allocations.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -19,18 +20,6 @@
 #include "roles/Student.h"
 #include "ui/ObjectUIPanel.h"
 #include "ui/UIConst.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -93,13 +82,13 @@ void BM_HeadUpFrame300Students(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) s.game->Engine().Step(kDt);  // the pool is made
     s.ShowAll();
     for (int i = 0; i < 60; ++i) s.Frame();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::Allocations();
     uint64_t frames = 0;
     for (auto _ : state) {
         s.Frame();
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / std::max<uint64_t>(1, frames);
+    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / std::max<uint64_t>(1, frames);
     state.counters["displays"] = static_cast<double>(s.panel->ActiveCount(UIConst::ObjectUIType::Expression) +
                                                      s.panel->ActiveCount(UIConst::ObjectUIType::CircleProgress) +
                                                      s.panel->ActiveCount(UIConst::ObjectUIType::PropertyProgress));

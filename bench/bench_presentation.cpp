@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Allocations.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -26,18 +27,6 @@
 #include "state/BuiltCampus.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,13 +66,13 @@ void BM_SoundAndEffectChurn(benchmark::State& state) {
         audio->StopSound(loop);
     };
     for (int i = 0; i < 5; ++i) once();  // warm the pools
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::Allocations();
     uint64_t iterations = 0;
     for (auto _ : state) {
         once();
         ++iterations;
     }
-    state.counters["allocs/iter"] = static_cast<double>(g_allocations.load() - before) / std::max<uint64_t>(1, iterations);
+    state.counters["allocs/iter"] = static_cast<double>(bench::Allocations() - before) / std::max<uint64_t>(1, iterations);
     state.counters["sources"] = static_cast<double>(audio->SourceCount());
     state.counters["effects pooled"] = static_cast<double>(fx->PoolCount());
     benchmark::DoNotOptimize(credited);
@@ -109,14 +98,14 @@ void BM_TintEveryMaterial(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         hard.push_back(w.game->Engine().GetMaterials().Get("Extra_" + std::to_string(i)));
     float v = 0;
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::Allocations();
     for (auto _ : state) {
         v = v > 1.4f ? 0 : v + 0.1f;
         fx->setDayToNight(v);
     }
     state.counters["materials"] = static_cast<double>(hard.size() +
                                                       fx->_materialDic[EffectManager::MaterialType::HalfHard].size());
-    state.counters["allocs/iter"] = static_cast<double>(g_allocations.load() - before) / state.iterations();
+    state.counters["allocs/iter"] = static_cast<double>(bench::Allocations() - before) / state.iterations();
 }
 BENCHMARK(BM_TintEveryMaterial)->Arg(0)->Arg(1000);
 
@@ -154,12 +143,12 @@ void BM_TintLargerCampus(benchmark::State& state) {
     for (auto type : {EffectManager::MaterialType::Hard, EffectManager::MaterialType::HalfHard})
         for (const auto& m : fx->_materialDic[type]) tinted.insert(m.get());
     float v = 0;
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::Allocations();
     for (auto _ : state) {
         v = v > 1.4f ? 0 : v + 0.1f;
         fx->setDayToNight(v);
     }
-    const uint64_t allocs = g_allocations.load() - before;
+    const uint64_t allocs = bench::Allocations() - before;
     // Copies of a hard or half-hard material (a renderer with a colour of its own) that the push
     // does not reach: they would stay lit at night.
     int missed = 0;

@@ -24,35 +24,9 @@
 #include "engine/core/Log.h"
 #include "foundation/Game.h"
 #include "state/GameDataManager.h"
+#include "support/Allocations.h"
 #include "support/FilledSchool.h"
 #include "world/GameManager.h"
-
-// Every allocation of the process is counted, so a frame's share can be read around a step.
-namespace {
-size_t g_allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    ++g_allocations;
-    const size_t al = static_cast<size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -172,11 +146,11 @@ int main(int argc, char** argv) {
     double wall = 0;
     const double cpuStart = ThreadSeconds();
     for (size_t i = 0; i < total; ++i) {
-        const size_t a0 = g_allocations;
+        const size_t a0 = bench::Allocations();
         const auto t0 = Clock::now();
         e.Step(kDt);
         const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
-        const size_t a1 = g_allocations;
+        const size_t a1 = bench::Allocations();
         wall += dt;
         if (i < warmFrames && total > 2 * warmFrames) continue;
         frames.push_back(dt);
