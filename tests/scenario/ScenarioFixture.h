@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "ads/AdManager.h"
 #include "config/GameConfigManager.h"
 #include "engine/Engine.h"
 #include "foundation/Game.h"
@@ -89,6 +90,13 @@ public:
                        !Engine().FindObjectOfType<LoadCtrl>(true);
             },
             kDt, 300);
+    }
+
+    // Asks for an advert and plays until one is ready to show.
+    bool LoadAdvert() {
+        auto* ads = Managers::AdManager::GetInstance();
+        ads->LoadRewardAd();
+        return Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, kDt, 10);
     }
 
     // Runs game hours, calling `each` after every frame.

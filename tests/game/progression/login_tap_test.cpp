@@ -34,9 +34,7 @@ protected:
     static constexpr int kAdvertFrames = 60 * 7;
     void SetUp() override {
         ASSERT_TRUE(game.Load());
-        auto* ads = Managers::AdManager::GetInstance();
-        ads->LoadRewardAd();
-        ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
+        ASSERT_TRUE(game.LoadAdvert());
         // Campus income must not blur what is paid: nobody earns in the bare first campus at night.
         TimeManager::GetInstance()->SetHourAndMinute(2, 0);
     }
@@ -137,9 +135,7 @@ TEST_F(LoginAndTap, TodaysRewardIsClaimedOncePlainOrDoubledAndCountsWithItsCredi
 
     // A failed advert gives the buttons back; one that answers after the popup closed pays nothing.
     ASSERT_TRUE(game.Engine().RunUntil([&] { return !Login()->IsShowing(); }, scenario::kDt, 10));
-    auto* ads = Managers::AdManager::GetInstance();
-    ads->LoadRewardAd();
-    ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
+    ASSERT_TRUE(game.LoadAdvert());
     OpenLogin(3);
     ASSERT_TRUE(Actions::ClaimLogin(true).Ok());
     EXPECT_FALSE(Ctrl()->mGetButton->interactable);
@@ -148,8 +144,7 @@ TEST_F(LoginAndTap, TodaysRewardIsClaimedOncePlainOrDoubledAndCountsWithItsCredi
     EXPECT_TRUE(Actions::CanClaimLogin(false).Ok());
     Step(kAdvertFrames);  // the real answer of that advert comes too, and is ignored
     EXPECT_EQ(game.Data().GetData().loginDays, 3);
-    ads->LoadRewardAd();
-    ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
+    ASSERT_TRUE(game.LoadAdvert());
     const float money = game.Data().GetMoney();
     ASSERT_TRUE(Actions::ClaimLogin(true).Ok());
     Login()->Hide();

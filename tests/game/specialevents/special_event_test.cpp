@@ -43,9 +43,7 @@ protected:
         TimeManager::GetInstance()->SetHour(12);
         se().ResetSEManager();
         // An advert ready to show.
-        auto* ads = Managers::AdManager::GetInstance();
-        ads->LoadRewardAd();
-        ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
+        ASSERT_TRUE(game.LoadAdvert());
     }
     SpecialEventManager& se() { return SpecialEventManager::instance(); }
     GameManager& world() { return *GameManager::GetInstance(); }

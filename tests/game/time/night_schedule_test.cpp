@@ -67,9 +67,7 @@ protected:
     static constexpr int kAdvertFrames = 60 * 7;
     void SetUp() override {
         ASSERT_TRUE(game.Load());
-        auto* ads = Managers::AdManager::GetInstance();
-        ads->LoadRewardAd();
-        ASSERT_TRUE(game.Engine().RunUntil([&] { return ads->IsRewardLoaded(); }, scenario::kDt, 10));
+        ASSERT_TRUE(game.LoadAdvert());
     }
     engine::ui::Popup* Popup(const char* name) { return PopUpManager::GetInstance()->GETPopUI(name); }
     NightToDay* Night() { return Popup(UIConst::Popup_NightToDay)->GetNode()->GetComponent<NightToDay>(); }
