@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kTick = 0.1f;
 
-struct Recorder : engine::Component {
-    ENGINE_COMPONENT(Recorder)
+struct RoutineRecorder : engine::Component {
+    ENGINE_COMPONENT(RoutineRecorder)
 public:
     std::vector<std::string>* log = nullptr;
 };
@@ -40,19 +40,19 @@ class RoutineTest : public ::testing::Test {
 protected:
     engine::Engine engine{engine::EngineOptions{}};
     engine::Node* node = engine.CreateNode("owner");
-    Recorder* owner = node->AddComponent<Recorder>();
+    RoutineRecorder* owner = node->AddComponent<RoutineRecorder>();
 };
 
 TEST_F(RoutineTest, RunsAtOnceThenResumesByFrameAndTime) {
     std::vector<std::string> log;
     owner->StartCoroutine(Parent(log));
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(log.back(), "parent after child");
-    engine.Step(kDt);  // 0.1 s into the 0.25 s wait
-    engine.Step(kDt);
+    engine.Step(kTick);  // 0.1 s into the 0.25 s wait
+    engine.Step(kTick);
     EXPECT_EQ(log.back(), "parent after child");
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(log.back(), "parent after wait");
     EXPECT_EQ(engine.Routines().Count(), 0u);
 }
@@ -60,12 +60,12 @@ TEST_F(RoutineTest, RunsAtOnceThenResumesByFrameAndTime) {
 TEST_F(RoutineTest, StopsWhenItsOwnerIsDestroyed) {
     int ticks = 0;
     owner->StartCoroutine(Forever(ticks));
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(ticks, 2);
     engine.Destroy(node);  // at the end of this frame
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(ticks, 3);
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(engine.Routines().Count(), 0u);
 }
@@ -78,7 +78,7 @@ TEST_F(RoutineTest, RoutineMayDestroyItsOwnObject) {
         log.push_back("still running");
     };
     owner->StartCoroutine(selfDestroy(engine, node, log));
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(log, std::vector<std::string>{"still running"});
     EXPECT_EQ(engine.Routines().Count(), 0u);
 }
@@ -93,10 +93,10 @@ TEST_F(RoutineTest, WaitUntilAndEndOfFrame) {
         log.push_back("end of frame");
     };
     owner->StartCoroutine(r(flag, log));
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_TRUE(log.empty());
     flag = true;
-    engine.Step(kDt);
+    engine.Step(kTick);
     EXPECT_EQ(log, (std::vector<std::string>{"flag", "end of frame"}));
 }
 
@@ -113,9 +113,9 @@ TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
     engine.GetTime().timeScale = 0.5f;
     owner->StartCoroutine(scaled(done));
     owner->StartCoroutine(real(done));
-    for (int i = 0; i < 11; ++i) engine.Step(kDt);
+    for (int i = 0; i < 11; ++i) engine.Step(kTick);
     EXPECT_EQ(done, 2);
-    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    for (int i = 0; i < 10; ++i) engine.Step(kTick);
     EXPECT_EQ(done, 3);
 }
 

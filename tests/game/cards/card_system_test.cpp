@@ -22,7 +22,7 @@ using Cost = CardSystem::CardCostType;
 using Income = CardSystem::CardInComeType;
 
 // Cards of every kind; cards 9 and 10 are never drawn (weight 0).
-const char* kCards = R"([
+const char* kCardRows = R"([
     {"id": 1, "type": 0, "attributeBase": 0.1, "attributeAdd": 0.05, "chipFactor": 2, "probWeight": 3, "attributeType": "1", "targetData": "5,6"},
     {"id": 2, "type": 0, "attributeBase": 0.2, "chipFactor": 2, "probWeight": 1, "attributeType": "1", "targetData": "5,6"},
     {"id": 3, "type": 0, "attributeBase": 0.1, "chipFactor": 2, "probWeight": 1, "attributeType": "2", "targetData": "2,7"},
@@ -33,7 +33,7 @@ const char* kCards = R"([
     {"id": 8, "type": 2, "attributeBase": 0.1, "chipFactor": 2, "probWeight": 1, "attributeType": "4", "targetData": "0"},
     {"id": 9, "type": 0, "attributeBase": 0.7, "chipFactor": 2, "probWeight": 0, "attributeType": "2", "targetData": "0"},
     {"id": 10, "type": 0, "attributeBase": 1.5, "chipFactor": 2, "probWeight": 0, "attributeType": "2", "targetData": "1"}])";
-const char* kBoxes = R"([
+const char* kBoxRows = R"([
     {"id": 1, "type": 0, "totalCount": 5, "xiYouCount": 1, "time": [3], "odds": [70, 25, 5]},
     {"id": 2, "type": 1, "totalCount": 1, "xiYouCount": 1, "shiShiCount": 0, "time": [3], "odds": [1, 0, 0]},
     {"id": 3, "type": 2, "totalCount": 8, "xiYouCount": 2, "shiShiCount": 1, "time": [3], "odds": [50, 35, 15]},
@@ -41,7 +41,7 @@ const char* kBoxes = R"([
 
 class Cards : public world_test::WorldTest {
 protected:
-    Cards() : WorldTest({{"cardConfig", kCards}, {"cardBoxConfig", kBoxes}}) {}
+    Cards() : WorldTest({{"cardConfig", kCardRows}, {"cardBoxConfig", kBoxRows}}) {}
     void Own(int id, int lv) { Data().GetData().CardSaveDic[id] = CardData{0, lv}; }
     const CardBoxConfig& Box(int id) { return *Ondo::Data::GameConfigManager::instance().CardBoxConfigDic.Get(id); }
     Ondo::Data::CardBoxData& Saved(int id) { return Data().GetData().CardBoxSaveDic[id]; }
@@ -253,7 +253,7 @@ TEST_F(Cards, TheFirstCardOfTheJoinedListIsShownLast) {
 }
 
 TEST(CardDraws, TheSameSeedDrawsTheSameCards) {
-    world_test::Assets assets({{"cardConfig", kCards}, {"cardBoxConfig", kBoxes}});
+    world_test::Assets assets({{"cardConfig", kCardRows}, {"cardBoxConfig", kBoxRows}});
     auto draw = [&](uint64_t seed) {
         GameOptions o;
         o.assetsRoot = assets.Root();

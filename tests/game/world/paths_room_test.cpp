@@ -18,8 +18,8 @@ using engine::Vec3;
 using nlohmann::json;
 using Dir = PathManager::SeekDir;
 
-struct TestRole : Objects::Roles::RoleBase {
-    ENGINE_COMPONENT(TestRole)
+struct PathRole : Objects::Roles::RoleBase {
+    ENGINE_COMPONENT(PathRole)
 };
 
 json At(const char* name, Vec3 p, json children = json::array()) {
@@ -62,7 +62,7 @@ struct Campus {
         room = gm->GetRooms().at(0);
         auto* node = game.Engine().CreateNode("Role");
         agent = node->AddComponent<engine::nav::NavAgent>();
-        role = node->AddComponent<TestRole>();
+        role = node->AddComponent<PathRole>();
         role->TargetUid = room->Uid;
     }
     Game game;
@@ -70,7 +70,7 @@ struct Campus {
     PathManager* pm = nullptr;
     Objects::Room* room = nullptr;
     engine::nav::NavAgent* agent = nullptr;
-    TestRole* role = nullptr;
+    PathRole* role = nullptr;
 };
 
 TEST(PathsRoom, DoorSpotsByDirectionAndIndex) {
