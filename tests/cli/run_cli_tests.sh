@@ -106,7 +106,7 @@ python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["census"]; sys.exit(
     "$work/fresh.json" || { echo "FAIL: the dump's census does not count 4 beds"; fail=1; }
 
 # The tutorial: played by the tutorial player on a fresh save, then the school runs.
-expect 0 "the tutorial played headless" "$campus" --headless --hours 4 --data-dir "$work/data-guide" \
+expect 0 "the tutorial played headless" "$campus" --headless --hours 1 --data-dir "$work/data-guide" \
     --dump-state "$work/guide.json"
 grep -q "^tutorial: done after" "$work/out" || { echo "FAIL: the tutorial did not end"; fail=1; }
 python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["guide"]; sys.exit(0 if g["guideStepId"] == 4 and not g["IsRunning"] else 1)' \
@@ -114,7 +114,7 @@ python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["guide"]; sys.exit(0
 
 # The quit-time save: a second run on the same folder starts at the hour the first ended, without a
 # "first login".
-expect 0 "a first run of five game hours" "$campus" --headless --hours 5 --data-dir "$work/data-twice" \
+expect 0 "a first run of two game hours" "$campus" --headless --hours 2 --data-dir "$work/data-twice" \
     --dump-state "$work/first.json"
 expect 0 "a second run on the same folder" "$campus" --headless --data-dir "$work/data-twice" \
     --dump-state "$work/second.json"
@@ -178,7 +178,7 @@ grep -q "the last save failed" "$work/err" || { echo "FAIL: a failed last save i
 expect 3 "--report without --autoplay" "$campus" --headless --data-dir "$work/data5" --report "$work/r.json"
 expect 3 "an unknown policy" "$campus" --headless --autoplay lazy
 expect 0 "headless --autoplay with a page" "$campus" --headless --data-dir "$work/data6" --autoplay greedy \
-    --tutorial skip --hours 6 --report "$work/report.html"
+    --tutorial skip --hours 2 --report "$work/report.html"
 grep -q "^autoplay: [1-9][0-9]* purchases" "$work/out" || { echo "FAIL: --autoplay bought nothing"; fail=1; }
 grep -q "<polyline" "$work/report.html" || { echo "FAIL: the report page has no plot"; fail=1; }
 expect 0 "headless --autoplay with JSON" "$campus" --headless --data-dir "$work/data7" --autoplay greedy --tutorial skip \

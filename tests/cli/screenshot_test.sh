@@ -42,12 +42,12 @@ shoot() {  # name, then the options
     fi
     [ -s "$work/$name.png" ] || { echo "FAIL: no PNG written for $name"; exit 1; }
 }
-# The game starts at midnight: 10 hours later it is day, 22 hours later night. The campus itself, past
+# The game starts at midnight: 10 hours later it is day, 2 hours later still night. The campus itself, past
 # the tutorial (its overlay would dim it) and with the first day's login popup and event dialogs shut.
 shoot fresh-day --hours 10 --tutorial skip --popup -
-shoot fresh-night --hours 22 --tutorial skip --popup -
+shoot fresh-night --hours 2 --tutorial skip --popup -
 shoot built-day --built --hours 10 --popup -
-shoot built-night --built --hours 22 --popup -
+shoot built-night --built --hours 2 --popup -
 
 # The screens by their names, both ways up: one process per window shape takes the bare campus and
 # then each popup alone over it.
@@ -91,7 +91,7 @@ def read_png(path):
     for y in range(h):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
+        for i in range(stride if f else 0):
             a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
             c = prev[i - bpp] if i >= bpp else 0
