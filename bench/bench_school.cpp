@@ -1,8 +1,10 @@
 // A school of hundreds: the second campus with everything built, staff hired and N students in their
 // beds, run headless at the fixed 1/60 s for H game hours. Prints one "name value unit" line per figure.
 //
-//     bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR]
+//     bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR] [--alloc-sites K]
 //
+// --alloc-sites K prints to stderr the K call stacks that allocate most often in the measured frames
+// (as "binary+offset" lines for addr2line); the run is slower then.
 // With --data-dir the built and filled save is kept there as "campus.db" (before the measured run), so
 // that `campus --data-dir DIR` opens the same school.
 #include <sys/resource.h>
@@ -41,6 +43,7 @@ struct Options {
     double hours = 24;
     uint64_t seed = 7;
     std::string dataDir;
+    int allocSites = 0;
 };
 
 constexpr Constant::MapID kCampus = Constant::MapID::ChuShi;
@@ -53,15 +56,16 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         if (a == "--students" && v) o.students = static_cast<int>(std::strtol(v, &end, 10));
         else if (a == "--hours" && v) o.hours = std::strtod(v, &end);
         else if (a == "--seed" && v) o.seed = std::strtoull(v, &end, 10);
+        else if (a == "--alloc-sites" && v) o.allocSites = static_cast<int>(std::strtol(v, &end, 10));
         else if (a == "--data-dir" && v) {
             o.dataDir = v;
             end = const_cast<char*>(v) + std::strlen(v);
         }
         else {
-            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR]\n");
+            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR] [--alloc-sites K]\n");
             return false;
         }
-        if (!end || *end || o.students < 0 || o.hours <= 0) {
+        if (!end || *end || o.students < 0 || o.hours <= 0 || o.allocSites < 0) {
             std::fprintf(stderr, "bench_school: bad value for %s: %s\n", a.c_str(), v);
             return false;
         }
@@ -153,10 +157,13 @@ int main(int argc, char** argv) {
         const size_t a1 = bench::Allocations();
         wall += dt;
         if (i < warmFrames && total > 2 * warmFrames) continue;
+        if (opt.allocSites > 0 && frames.empty()) bench::RecordAllocationSites(true);
         frames.push_back(dt);
         allocs.push_back(a1 - a0);
     }
     const double cpu = ThreadSeconds() - cpuStart;
+    bench::RecordAllocationSites(false);
+    if (opt.allocSites > 0) bench::PrintAllocationSites(stderr, opt.allocSites);
     const int studentsAtEnd = FilledSchool::CountRoles(true);
     const int rolesAtEnd = FilledSchool::CountRoles(false);
     const uint64_t digest = StateDigest();

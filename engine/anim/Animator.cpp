@@ -67,14 +67,14 @@ const AnimationTable& Animator::Table() {
 }
 
 void Animator::Play(std::string_view stateName) {
+    stateName_.assign(stateName);
     state_ = {};
-    state_.name = std::string(stateName);
     if (const AnimationClip* clip = Table().Find(stateName)) {
         state_.loop = clip->loop;
         state_.length = clip->length;
     } else {
         static std::set<std::string, std::less<>> warned;
-        if (warned.insert(state_.name).second) Log::Warning("Animator: no clip named {}", state_.name);
+        if (warned.insert(stateName_).second) Log::Warning("Animator: no clip named {}", stateName_);
         state_.loop = false;
         state_.length = 1;
     }
@@ -83,6 +83,7 @@ void Animator::Play(std::string_view stateName) {
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
     AnimatorStateInfo info = state_;
+    info.name = stateName_;
     info.normalizedTime = state_.length > 0 ? time_ / state_.length : 1;
     return info;
 }
@@ -98,7 +99,7 @@ bool Animator::GetBool(int id) const {
 }
 
 void Animator::Advance(float dt) {
-    if (state_.name.empty()) return;
+    if (stateName_.empty()) return;
     time_ += dt * speed;
 }
 

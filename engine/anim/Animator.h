@@ -35,7 +35,8 @@ private:
 };
 
 struct AnimatorStateInfo {
-    std::string name;
+    // The animator's own copy: valid until it plays another state (read it, do not keep it).
+    std::string_view name;
     bool loop = true;
     float length = 1;
     // Time played divided by the length: 1 and above once a one-shot state has ended.
@@ -73,6 +74,8 @@ public:
 private:
     const AnimationTable& Table();
     std::shared_ptr<const AnimationTable> table_;
+    // Kept apart from the state so that a new name reuses its buffer.
+    std::string stateName_;
     AnimatorStateInfo state_;
     float time_ = 0;
     std::map<int, float> floats_;

@@ -24,14 +24,18 @@ void ParamAnimator::Deserialize(const nlohmann::json& f) {
 }
 
 void ParamAnimator::SetInteger(std::string_view parameter, int value) {
-    ints_[std::string(parameter)] = value;
+    if (auto i = ints_.find(parameter); i != ints_.end())
+        i->second = value;
+    else
+        ints_.emplace(std::string(parameter), value);
     auto it = states.find({std::string(parameter), value});
     if (it == states.end()) return;
     playing_ = it->second;
     time_ = 0;
     ended_ = false;
+    ++plays_;
     // Events at time 0 fire as the clip starts.
-    if (Clip* c = FindClip(playing_)) Fire(*c, 0, 0, true);
+    if (const size_t c = ClipIndex(playing_); c < clips.size()) Fire(c, 0, 0, true);
 }
 
 int ParamAnimator::GetInteger(std::string_view parameter) const {
@@ -39,10 +43,15 @@ int ParamAnimator::GetInteger(std::string_view parameter) const {
     return it == ints_.end() ? 0 : it->second;
 }
 
+size_t ParamAnimator::ClipIndex(std::string_view name) const {
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == name) return i;
+    return clips.size();
+}
+
 ParamAnimator::Clip* ParamAnimator::FindClip(std::string_view name) {
-    for (auto& c : clips)
-        if (c.name == name) return &c;
-    return nullptr;
+    const size_t i = ClipIndex(name);
+    return i < clips.size() ? &clips[i] : nullptr;
 }
 
 float ParamAnimator::Progress() const {
@@ -54,41 +63,54 @@ float ParamAnimator::Progress() const {
     return 0;
 }
 
-void ParamAnimator::Fire(const Clip& clip, float from, float to, bool includeFrom) {
-    // Copied: a handler may edit the clip's events (or the clip list) while they fire.
-    const std::vector<ClipEvent> events = clip.events;
-    const std::string name = clip.name;
-    for (const auto& e : events) {
+void ParamAnimator::Fire(size_t clipIndex, float from, float to, bool includeFrom) {
+    // By position, and the events there when firing began: a handler may add to the clip's events,
+    // edit them or start another clip while they fire.
+    const uint64_t play = plays_;
+    const size_t count = clips[clipIndex].events.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (clipIndex >= clips.size() || i >= clips[clipIndex].events.size()) return;
+        const Clip& clip = clips[clipIndex];
+        const ClipEvent& e = clip.events[i];
         const float t = e.time < 0 ? clip.length : e.time;
-        if ((includeFrom ? t >= from : t > from) && t <= to) {
-            if (onEvent) onEvent(e.function);
-            if (playing_ != name) return;  // the handler started another clip
+        if (!((includeFrom ? t >= from : t > from) && t <= to)) continue;
+        if (onEvent) {
+            // The handler gets a copy that lives through its call (one buffer per nesting depth).
+            if (firing_.size() <= depth_) firing_.resize(depth_ + 1);
+            std::string& name = firing_[depth_];
+            name.assign(e.function);
+            ++depth_;
+            onEvent(name);
+            --depth_;
         }
+        if (plays_ != play) return;  // the handler started another clip
     }
 }
 
 void ParamAnimator::Advance(float dt) {
     if (playing_.empty() || ended_ || dt <= 0) return;
-    Clip* clip = FindClip(playing_);
-    if (!clip) return;
+    const size_t c = ClipIndex(playing_);
+    if (c >= clips.size()) return;
+    const float length = clips[c].length;
+    const uint64_t play = plays_;
     const float from = time_;
     time_ += dt;
-    if (clip->loop && clip->length > 0) {
+    if (clips[c].loop && length > 0) {
         // Wrap, firing each pass's events once.
-        float start = std::fmod(from, clip->length);
+        float start = std::fmod(from, length);
         float remaining = dt;
-        while (remaining > 0 && playing_ == clip->name) {
-            const float end = std::min(clip->length, start + remaining);
-            Fire(*clip, start, end, false);
+        while (remaining > 0 && plays_ == play && c < clips.size()) {
+            const float end = std::min(length, start + remaining);
+            Fire(c, start, end, false);
             remaining -= end - start;
             start = 0;
-            if (remaining > 0) Fire(*clip, -1, 0, false);
+            if (remaining > 0 && plays_ == play && c < clips.size()) Fire(c, -1, 0, false);
         }
         return;
     }
-    const float to = std::min(time_, clip->length);
-    if (time_ >= clip->length) ended_ = true;
-    Fire(*clip, from, to, false);
+    const float to = std::min(time_, length);
+    if (time_ >= length) ended_ = true;
+    Fire(c, from, to, false);
 }
 
 void ParamAnimator::Update() {

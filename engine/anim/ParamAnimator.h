@@ -50,9 +50,14 @@ public:
     void Update() override;
 
 private:
-    void Fire(const Clip& clip, float from, float to, bool includeFrom);
+    size_t ClipIndex(std::string_view name) const;
+    void Fire(size_t clipIndex, float from, float to, bool includeFrom);
     std::map<std::string, int, std::less<>> ints_;
     std::string playing_;
+    // Counts the clips started, so that firing can tell that a handler started one.
+    uint64_t plays_ = 0;
+    std::vector<std::string> firing_;
+    size_t depth_ = 0;
     float time_ = 0;
     bool ended_ = false;
 };

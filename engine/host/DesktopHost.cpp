@@ -48,10 +48,15 @@ std::optional<AdSimMode> DesktopHost::ParseMode(std::string_view text) {
 }
 
 AdSimMode DesktopHost::Mode() const {
+    if (mode_ && modeRevision_ == settings_.Revision()) return *mode_;
     const std::string text = settings_.GetString(kModeKey, "watch");
-    if (auto mode = ParseMode(text)) return *mode;
-    Log::Warning("AdSimMode \"{}\" unknown, using watch", text);
-    return AdSimMode::Watch;
+    mode_ = ParseMode(text);
+    if (!mode_) {
+        Log::Warning("AdSimMode \"{}\" unknown, using watch", text);
+        mode_ = AdSimMode::Watch;
+    }
+    modeRevision_ = settings_.Revision();
+    return *mode_;
 }
 
 bool DesktopHost::CallBool(std::string_view method) {

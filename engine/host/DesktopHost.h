@@ -73,6 +73,9 @@ private:
     std::optional<Showing> showing_;
     float shownFor_ = 0;
     std::map<std::string, int, std::less<>> events_;
+    // The mode as last read, asked every frame: read again once the settings were written.
+    mutable std::optional<AdSimMode> mode_;
+    mutable uint64_t modeRevision_ = 0;
 };
 
 }  // namespace engine::host

@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/routine/FramePool.h"
+
 namespace engine {
 
 class RoutineRunner;
@@ -73,6 +75,9 @@ public:
         Handle child{};
         RoutineRunner* runner = nullptr;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return routine::AllocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine::FreeFrame(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -73,14 +73,17 @@ std::string Settings::GetString(const std::string& key, const std::string& defau
 }
 
 void Settings::SetInt(const std::string& key, int value) {
+    ++revision_;
     Upsert(db_, key, Kind::Int, [&](sql::Statement& st) { st.BindInt(3, value); });
 }
 
 void Settings::SetFloat(const std::string& key, float value) {
+    ++revision_;
     Upsert(db_, key, Kind::Float, [&](sql::Statement& st) { st.BindReal(3, value); });
 }
 
 void Settings::SetString(const std::string& key, const std::string& value) {
+    ++revision_;
     Upsert(db_, key, Kind::String, [&](sql::Statement& st) { st.BindText(3, value); });
 }
 
@@ -100,12 +103,14 @@ bool Settings::HasKey(const std::string& key) const {
 }
 
 void Settings::DeleteKey(const std::string& key) {
+    ++revision_;
     sql::Statement st(db_, "DELETE FROM settings WHERE key = ?1");
     st.BindText(1, key);
     Run(st, "delete", key);
 }
 
 void Settings::DeleteAll() {
+    ++revision_;
     sql::Statement st(db_, "DELETE FROM settings");
     if (st.Step() == sql::StepResult::Error) Log::Error("Settings: cannot delete all: {}", st.Error());
 }

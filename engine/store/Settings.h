@@ -2,6 +2,7 @@
 // Stored ints, floats and strings by key. A key holds one value of one kind: a Set of another kind
 // replaces it, and a Get of a kind other than the stored one returns the default.
 // Failures are logged; reads then return the default.
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -23,9 +24,12 @@ public:
     void DeleteKey(const std::string& key);
     // Clears the settings only; documents in the KeyValueStore stay.
     void DeleteAll();
+    // Moves on with every write through this object: a reader may keep what it read until it moves.
+    uint64_t Revision() const { return revision_; }
 
 private:
     Database& db_;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace engine

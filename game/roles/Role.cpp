@@ -158,7 +158,7 @@ void Role::TransitionToEvent(RE::RoleEvent* re) {
 
 void Role::PlayAni(std::string_view actionName) {
     WakeRole();
-    wishingAniName = std::string(actionName);
+    wishingAniName.assign(actionName);
     isWishingChangeAni = true;
 }
 

@@ -50,21 +50,15 @@ bool IsTutorialStep() {
     return GameDataManager::instance().GetGuideStepId() == kTutorialStep;
 }
 
-std::vector<Room*> CandidateRooms(RoomType type) {
-    std::vector<Room*> rooms;
-    GameManager* gm = World();
-    if (!gm) return rooms;
-    for (Room* room : gm->RoomsOfType(type))
-        if (RoomChoice::IsCandidate(type, *room)) rooms.push_back(room);
-    return rooms;
-}
 
 void RunStudentsHourly() {
     GameManager* gm = World();
     if (!gm) return;
     const auto* list = gm->RoleDic.Get(RoleID::XueSheng);
     if (!list) return;
-    const auto students = *list;  // a drop-out may change the roster
+    // A drop-out may change the roster: the hour runs over a copy, kept for the next hour.
+    static thread_local std::vector<RoleBase*> students;
+    students.assign(list->begin(), list->end());
     for (auto* r : students) {
         auto* s = dynamic_cast<Student*>(r);
         if (!s || !s->IsRegistered) continue;
@@ -361,33 +355,38 @@ Student::PropertyName Student::HighestProperty() const {
 }
 
 void Student::CheckEventPriority() {
-    _rePriorityList.clear();
     const PropertyName low = LowestProperty();
     const PropertyName high = HighestProperty();
     const float m = std::min({property.Clean, property.Satiety, property.Mood, property.Health});
     const bool weakFirst = m < kWeakValue || !TimeManager::GetInstance()->IsOpenedSchedule(
                                                  TimeManager::ScheduleType::ShangKe, 0);
+    // The list's entries are rewritten in place, so that their lists of properties keep their room.
+    size_t n = 0;
     for (const auto& [type, row] : GameConfigManager::instance().StudentActivity) {
         if (IsRegistered && type == RoomType::BaoDaoShi) continue;
         if (!RoomChoice::HasUsableRoom(type)) continue;
-        REDomain d;
+        if (n == _rePriorityList.size()) _rePriorityList.emplace_back();
+        REDomain& d = _rePriorityList[n++];
         d.RoomType = type;
+        d.PropertyNames.clear();
         for (int p : row.targetProperties) d.PropertyNames.push_back(static_cast<PropertyName>(p));
         d.Priority = row.priority;
         d.LimitType = static_cast<LimitType>(row.roomLimitType);
-        auto serves = [&d](PropertyName n) {
-            return std::find(d.PropertyNames.begin(), d.PropertyNames.end(), n) != d.PropertyNames.end();
+        auto serves = [&d](PropertyName name) {
+            return std::find(d.PropertyNames.begin(), d.PropertyNames.end(), name) != d.PropertyNames.end();
         };
         if (weakFirst) {
             if (serves(low)) d.Priority -= 500;
         } else if (serves(high)) {
             d.Priority += 500;
         }
-        _rePriorityList.push_back(std::move(d));
     }
+    _rePriorityList.resize(n);
     Global::Shuffle(_rePriorityList);
-    std::stable_sort(_rePriorityList.begin(), _rePriorityList.end(),
-                     [](const REDomain& a, const REDomain& b) { return a.Priority < b.Priority; });
+    // A stable insertion sort: the list is short, and std::stable_sort takes its buffer from the heap.
+    for (size_t i = 1; i < n; ++i)
+        for (size_t j = i; j > 0 && _rePriorityList[j].Priority < _rePriorityList[j - 1].Priority; --j)
+            std::swap(_rePriorityList[j], _rePriorityList[j - 1]);
 }
 
 // --- Change of room kind ---
@@ -396,19 +395,27 @@ bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
     if (!RoomChoice::HasCandidateRoom(roomType)) return false;
     // Already on such a visit: keep it. A visit of the kind that has ended starts again.
     if (roomType == CurRoomType() && IsRoutineRunning()) return true;
-    auto next = [this, roomType, cb = std::move(cb)] { ContinueRoomChange(roomType, cb); };
-    if (m_CurrentRE)
-        m_CurrentRE->EndingEvent(std::move(next));
-    else
-        next();
+    if (!m_CurrentRE) {
+        ContinueRoomChange(roomType, std::move(cb));
+        return true;
+    }
+    // The change waits for the routine's end; a later change replaces it, as the routine keeps one
+    // ending. Kept here so that the ending's callback is small enough not to allocate.
+    _pendingRoomType = roomType;
+    _pendingRoomCallback = std::move(cb);
+    m_CurrentRE->EndingEvent([this] { ContinueRoomChange(_pendingRoomType, std::move(_pendingRoomCallback)); });
     return true;
 }
 
 void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
     if (IsDestroyed() || !IsRegistered || m_CurrentRE != Routine()) return;
     const uint32_t home = Global::GetBuildingUid(RegisterPointUid);
-    std::vector<Room*> eligible;
-    for (Room* room : CandidateRooms(roomType)) {
+    GameManager* gm = World();
+    if (!gm) return;
+    std::vector<Room*>& eligible = _eligibleScratch;
+    eligible.clear();
+    for (Room* room : gm->RoomsOfType(roomType)) {
+        if (!RoomChoice::IsCandidate(roomType, *room)) continue;
         const Building* b = room->GetParent();
         if (!b || !room->IsBuilt) continue;
         if (b->id == BuildingID::Dormitory) {
@@ -521,7 +528,7 @@ bool Student::HasBuff(Buff buff) const {
 
 // --- Property gains ---
 
-void Student::addProperty(PropertyName name, const std::vector<Buff>& goods, const std::vector<Buff>& bads,
+void Student::addProperty(PropertyName name, std::span<const Buff> goods, std::span<const Buff> bads,
                           float value) {
     float* p = property.Get(name);
     if (!p) return;
@@ -534,7 +541,7 @@ void Student::addProperty(PropertyName name, const std::vector<Buff>& goods, con
 }
 
 void Student::addProperty(PropertyName name, Buff good, Buff bad, float value) {
-    addProperty(name, std::vector<Buff>{good}, std::vector<Buff>{bad}, value);
+    addProperty(name, std::span<const Buff>(&good, 1), std::span<const Buff>(&bad, 1), value);
 }
 
 void Student::reduceProperty(PropertyName name, float value) {
@@ -561,9 +568,12 @@ void Student::PropertyAddByItem(PropertyName valueName, float value) {
             else
                 reduceProperty(valueName, -value);
             break;
-        case PropertyName::Study:
-            addProperty(valueName, {Buff::YuYue, Buff::JianKang}, {Buff::JuSang, Buff::ZhongBing}, value);
+        case PropertyName::Study: {
+            static constexpr Buff kGoods[] = {Buff::YuYue, Buff::JianKang};
+            static constexpr Buff kBads[] = {Buff::JuSang, Buff::ZhongBing};
+            addProperty(valueName, kGoods, kBads, value);
             break;
+        }
         default:
             break;
     }
@@ -660,7 +670,7 @@ void Student::tuiXue() {
 void Student::updateSaveData() {
     // Only a student with a bed has a record to write.
     if (IsTutorialStep() || !IsRegistered || RegisterPointUid == 0) return;
-    GameDataManager::instance().UpdateStudentData(RegisterPointUid, property.ToArray(), Sex);
+    GameDataManager::instance().UpdateStudentData(RegisterPointUid, property.Values(), Sex);
 }
 
 // --- Displays ---

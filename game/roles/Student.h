@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
 
         static Property Default() { return {}; }
         std::vector<float> ToArray() const { return {Clean, Satiety, Mood, Health, Study}; }
+        std::array<float, 5> Values() const { return {Clean, Satiety, Mood, Health, Study}; }
         // Entries past the fifth are ignored; missing ones keep their value.
         void SetProperty(const std::vector<float>& list);
         // Null for a name that is not one of the five.
@@ -136,7 +138,7 @@ public:
     void PropertyAddByItem(PropertyName valueName, float value);
     // Adds the card bonus of the room's type and the building's property buff to the map.
     static void PropertyAddition(Ondo::Data::ValueMap& valueDic, const Objects::Room* room);
-    void addProperty(PropertyName name, const std::vector<Buff>& goods, const std::vector<Buff>& bads,
+    void addProperty(PropertyName name, std::span<const Buff> goods, std::span<const Buff> bads,
                      float value);
     void addProperty(PropertyName name, Buff good, Buff bad, float value);
     void reduceProperty(PropertyName name, float value);
@@ -195,6 +197,10 @@ private:
     std::vector<Buff> _buffs;
     std::vector<REDomain> _rePriorityList;
     std::vector<std::pair<RoomType, LimitType>> _choiceScratch;
+    std::vector<Objects::Room*> _eligibleScratch;
+    // The room change waiting for the current routine's end.
+    RoomType _pendingRoomType = RoomType::Default;
+    std::function<void()> _pendingRoomCallback;
     mutable bool _curRoomTypeKnown = false;
     mutable Constant::RoomID _curRoomTypeOf = Constant::RoomID::BedRoom;
     mutable RoomType _curRoomType = RoomType::Default;

@@ -445,15 +445,15 @@ ItemData* GameDataManager::GetItemData(uint32_t uid) {
 
 // --- Students ---
 
-void GameDataManager::UpdateStudentData(uint32_t registerUid, std::vector<float> property, int sex) {
+void GameDataManager::UpdateStudentData(uint32_t registerUid, std::span<const float> property, int sex) {
     auto& students = GetMapData().students;
     for (auto& s : students) {
         if (s.registerUid != registerUid) continue;
-        s.property = std::move(property);
+        s.property.assign(property.begin(), property.end());
         s.sex = sex;
         return;
     }
-    students.push_back(StudentData{registerUid, std::move(property), sex});
+    students.push_back(StudentData{registerUid, std::vector<float>(property.begin(), property.end()), sex});
 }
 
 void GameDataManager::RemoveStudent(uint32_t registerUid) {

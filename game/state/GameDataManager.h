@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,7 +107,11 @@ public:
     ItemData* GetItemData(uint32_t uid);
 
     // --- Students of the current campus ---
-    void UpdateStudentData(uint32_t registerUid, std::vector<float> property, int sex);
+    // Writes into the record in place (a record's list keeps its room), or adds one.
+    void UpdateStudentData(uint32_t registerUid, std::span<const float> property, int sex);
+    void UpdateStudentData(uint32_t registerUid, std::initializer_list<float> property, int sex) {
+        UpdateStudentData(registerUid, std::span<const float>(property.begin(), property.size()), sex);
+    }
     void RemoveStudent(uint32_t registerUid);
 
     // --- Money and diamonds (not saved until the next save) ---
