@@ -9,22 +9,26 @@ using engine::Vec2;
 namespace ui = engine::ui;
 
 void ObjUIDisplay::Awake() {
-    if (auto* rect = GetNode()->GetComponent<ui::UIRect>()) size_ = rect->offsetMax - rect->offsetMin;
+    rect_ = GetNode()->GetComponent<ui::UIRect>();
+    if (rect_) size_ = rect_->offsetMax - rect_->offsetMin;
 }
 
 void ObjUIDisplay::Place(Vec2 point) {
+    if (applied_ && point == point_) return;
     point_ = point;
     Apply();
 }
 
 void ObjUIDisplay::SetScale(Vec2 scale) {
+    if (applied_ && scale == scale_) return;
     scale_ = scale;
     Apply();
 }
 
 void ObjUIDisplay::Apply() {
-    auto* rect = GetNode()->GetComponent<ui::UIRect>();
+    ui::UIRect* rect = rect_;
     if (!rect) return;
+    applied_ = true;
     const Vec2 centre{point_.x, point_.y - size_.y / 2};
     const Vec2 half{size_.x * scale_.x / 2, size_.y * scale_.y / 2};
     rect->anchorMin = rect->anchorMax = {0, 0};
@@ -56,10 +60,15 @@ void ObjUIDisplay::SetAlpha(engine::Node* node, float alpha) {
 engine::Routine ObjUIDisplay::Tween(float seconds, std::function<void(float)> step) {
     float t = 0;
     step(0);
+    const engine::Time& time = GetEngine().GetTime();
     while (t < seconds) {
         co_await engine::NextFrame{};
-        t += GetEngine().GetTime().deltaTime;
-        step(seconds > 0 ? std::min(1.f, t / seconds) : 1.f);
+        t += time.deltaTime;
+        // The steps between are for the eye: a display that nobody can see skips them, and the last
+        // step always lands.
+        if (t >= seconds || Seen()) step(seconds > 0 ? std::min(1.f, t / seconds) : 1.f);
     }
     if (seconds <= 0) step(1);
 }
+
+bool ObjUIDisplay::Seen() const { return onPanel_ && GetNode()->ActiveInHierarchy(); }

@@ -18,6 +18,10 @@ public:
 
     // Floats the display with the bottom centre of its box at `point`.
     void Place(engine::Vec2 point);
+    // Whether its target was last seen on the panel (a display off it keeps its old place).
+    void SetOnPanel(bool on) { onPanel_ = on; }
+    // On the panel and shown: worth animating frame by frame.
+    bool Seen() const;
     engine::Vec2 Point() const { return point_; }
     // Scales the box about its centre (x and y apart: a quarter turn about the vertical is x = 0).
     void SetScale(engine::Vec2 scale);
@@ -31,11 +35,14 @@ public:
     // The opacity of a node's label and image.
     static void SetAlpha(engine::Node* node, float alpha);
 
-    // Runs `step` with 0 .. 1 over `seconds` of game time, once per frame, ending on 1.
+    // Runs `step` with 0 .. 1 over `seconds` of game time, once per frame while Seen(), ending on 1.
     engine::Routine Tween(float seconds, std::function<void(float)> step);
 
 private:
     void Apply();
+    engine::ui::UIRect* rect_ = nullptr;  // the node's own box, found once
+    bool applied_ = false;                // the box follows point_ and scale_
+    bool onPanel_ = true;
     engine::Vec2 size_{0, 0};
     engine::Vec2 point_{0, 0};
     engine::Vec2 scale_{1, 1};

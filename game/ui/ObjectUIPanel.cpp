@@ -44,8 +44,9 @@ void PlaceOver(Node* display, const Node* target, const Placing& p) {
     const Vec2 s = p.proj.ToScreen(target->Position() + Constant::Config::ROLE_OFFSET());
     const Vec2 local{s.x * p.toLayout, s.y * p.toLayout};
     // Off the panel the display stays where it was.
-    if (!p.panel.Contains(local)) return;
-    d->Place({local.x - p.panel.x, local.y - p.panel.y});
+    const bool on = p.panel.Contains(local);
+    d->SetOnPanel(on);
+    if (on) d->Place({local.x - p.panel.x, local.y - p.panel.y});
 }
 
 }  // namespace
@@ -126,7 +127,11 @@ void ObjectUIPanel::OnShowObjUI(Node* target, std::shared_ptr<ObjUIParameter> p)
     if (!display) return;
     SetUIFollowObj(display, target, kind);
     p->SetAni(display);
-    _activeObjUI[kind].push_back({engine::Ref<Node>(target), engine::Ref<Node>(display)});
+    FollowStruct pair{engine::Ref<Node>(target), engine::Ref<Node>(display)};
+    pair.placedAt = target->Position();
+    pair.placed = true;
+    _activeObjUI[kind].push_back(std::move(pair));
+    RefreshFace(target);
     auto* d = display->GetComponent<ObjUIDisplay>();
     switch (kind) {
         case Kind::Expression:
@@ -150,18 +155,15 @@ engine::Routine ObjectUIPanel::DelayHide(Node* display, float seconds) {
 
 engine::Routine ObjectUIPanel::ExpressionLoop(engine::Ref<Node> target, Node* display,
                                               std::shared_ptr<ExpressionParameter> p) {
+    // Removing the face pools its display, which ends this routine; the other displays hide and show
+    // it as they come and go (RefreshFace).
     while (true) {
         co_await engine::WaitForSeconds{0.1f};
-        if (!target || !IsHaveUIShowingAboutFollow(target.Get(), Kind::Expression) || !p->isAniShow()) {
+        if (!target || !p->isAniShow()) {
             p->StopAni();
             RemoveObjUI(display);
             co_return;
         }
-        // The face gives way to the target's other displays.
-        const bool other = IsHaveUIShowingAboutFollow(target.Get(), Kind::CircleProgress) ||
-                           IsHaveUIShowingAboutFollow(target.Get(), Kind::PropertyProgress) ||
-                           IsHaveUIShowingAboutFollow(target.Get(), Kind::MoneyNum);
-        display->SetActive(!other);
     }
 }
 
@@ -211,12 +213,34 @@ bool ObjectUIPanel::IsHaveUIShowingAboutFollow(const Node* target, Kind kind) co
     return false;
 }
 
+void ObjectUIPanel::RefreshFace(const Node* target) {
+    if (!target) return;
+    auto faces = _activeObjUI.find(Kind::Expression);
+    if (faces == _activeObjUI.end()) return;
+    for (auto& pair : faces->second) {
+        if (pair.followTrans.Get() != target) continue;
+        const bool other = IsHaveUIShowingAboutFollow(target, Kind::CircleProgress) ||
+                           IsHaveUIShowingAboutFollow(target, Kind::PropertyProgress) ||
+                           IsHaveUIShowingAboutFollow(target, Kind::MoneyNum);
+        if (Node* face = pair.UIRectTrans.Get()) face->SetActive(!other);
+        return;
+    }
+}
+
+void ObjectUIPanel::Drop(Kind kind, std::vector<FollowStruct>::iterator it) {
+    auto& list = _activeObjUI[kind];
+    Node* display = it->UIRectTrans.Get();
+    const Node* target = it->followTrans.Get();
+    list.erase(it);
+    Pool(kind, display);
+    if (kind != Kind::Expression) RefreshFace(target);
+}
+
 void ObjectUIPanel::RemoveObjUI(Node* display) {
     for (auto& [k, list] : _activeObjUI) {
         auto it = std::find_if(list.begin(), list.end(), [&](const FollowStruct& f) { return f.UIRectTrans.Get() == display; });
         if (it == list.end()) continue;
-        list.erase(it);
-        Pool(k, display);
+        Drop(k, it);
         return;
     }
 }
@@ -225,18 +249,14 @@ void ObjectUIPanel::RemoveObjUIByType(const Node* target, Kind kind) {
     auto& list = _activeObjUI[kind];
     auto it = std::find_if(list.begin(), list.end(), [&](const FollowStruct& f) { return f.followTrans.Get() == target; });
     if (it == list.end()) return;
-    Node* display = it->UIRectTrans.Get();
-    list.erase(it);
-    Pool(kind, display);
+    Drop(kind, it);
 }
 
 void ObjectUIPanel::RemoveAllObjUIByFollow(const FollowStruct& pair) {
     for (auto& [k, list] : _activeObjUI) {
         auto it = std::find(list.begin(), list.end(), pair);
         if (it == list.end()) continue;
-        Node* display = it->UIRectTrans.Get();
-        list.erase(it);
-        Pool(k, display);
+        Drop(k, it);
     }
 }
 
@@ -247,6 +267,15 @@ void ObjectUIPanel::SetUIFollowObj(Node* display, const Node* target, Kind) {
 
 void ObjectUIPanel::OnMoveCamera() {
     auto placing = PlacingFor(GetEngine(), GetNode());
+    std::optional<View> view;
+    if (placing)
+        view = View{placing->proj.origin, placing->proj.right, placing->proj.up, placing->proj.pixelsPerUnit,
+                    placing->proj.width, placing->proj.height, placing->toLayout, placing->panel.x,
+                    placing->panel.y, placing->panel.width, placing->panel.height};
+    // A moved view places every display again; else only those whose target moved.
+    const bool viewMoved = view != lastView_;
+    lastView_ = view;
+    lastPlaced_ = 0;
     _removeList.clear();
     for (auto& [k, list] : _activeObjUI)
         for (auto& pair : list) {
@@ -254,7 +283,13 @@ void ObjectUIPanel::OnMoveCamera() {
                 _removeList.push_back(pair);
                 continue;
             }
-            if (placing) PlaceOver(pair.UIRectTrans.Get(), pair.followTrans.Get(), *placing);
+            if (!placing) continue;
+            const engine::Vec3 at = pair.followTrans->Position();
+            if (!viewMoved && pair.placed && at == pair.placedAt) continue;
+            PlaceOver(pair.UIRectTrans.Get(), pair.followTrans.Get(), *placing);
+            pair.placedAt = at;
+            pair.placed = true;
+            ++lastPlaced_;
         }
     for (auto& pair : _removeList) {
         if (pair.UIRectTrans)

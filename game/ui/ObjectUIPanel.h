@@ -2,16 +2,19 @@
 // The one screen-space panel of the head-up displays over characters and objects: ring timers,
 // property bars, mood faces and money numbers. Anyone asks for one with OnShowObjUI(target,
 // parameter); the panel pools the display objects per kind, floats them over their targets (again
-// on every OnMoveCamera), runs their animations and life routines, and hides them all on OnResetUI.
+// on an OnMoveCamera for those whose target or view moved), runs their animations and life routines,
+// and hides them all on OnResetUI. A face gives way to its target's other displays.
 //
 // Template fields: {"type": "ObjectUIPanel", "InitCirleNum": 8, "circleProgressorPrefab": "...",
 // "propertyProgressorPrefab": "...", "expressionPrefab": "...", "moneyNumPrefab": "..."}.
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "foundation/UIFEventAutoRelease.h"
 #include "ui/ObjUIParameter.h"
@@ -24,6 +27,10 @@ class Node;
 struct FollowStruct {
     engine::Ref<engine::Node> followTrans;
     engine::Ref<engine::Node> UIRectTrans;
+    // Where the target stood when the display was last placed: a display is placed again only when
+    // its target or the view has moved.
+    engine::Vec3 placedAt{};
+    bool placed = false;
 
     // Both members still exist.
     bool Present() const { return followTrans && UIRectTrans; }
@@ -59,6 +66,8 @@ public:
     // Floats the display over the target, when that point lies on the panel.
     void SetUIFollowObj(engine::Node* display, const engine::Node* target, Kind kind);
 
+    // Displays placed again by the last OnMoveCamera (for tests and the benchmark).
+    size_t LastPlacedCount() const { return lastPlaced_; }
     // Displays shown / waiting in the pool, of one kind.
     size_t ActiveCount(Kind kind) const;
     size_t PooledCount(Kind kind) const;
@@ -78,4 +87,18 @@ private:
     engine::Routine ExpressionLoop(engine::Ref<engine::Node> target, engine::Node* display,
                                    std::shared_ptr<ExpressionParameter> p);
     engine::Routine PropertyWords(engine::Node* display, std::vector<PropertyProgressDomain> domains, float duration);
+    // Shows the target's face unless another display of the target is up.
+    void RefreshFace(const engine::Node* target);
+    // Takes the pair out of its kind's list and pools its display.
+    void Drop(Kind kind, std::vector<FollowStruct>::iterator it);
+
+    // The view of the last placing, to tell whether it moved.
+    struct View {
+        engine::Vec3 origin, right, up;
+        float pixelsPerUnit = 0, width = 0, height = 0, toLayout = 0;
+        float panelX = 0, panelY = 0, panelW = 0, panelH = 0;
+        friend bool operator==(const View&, const View&) = default;
+    };
+    std::optional<View> lastView_;
+    size_t lastPlaced_ = 0;
 };

@@ -119,4 +119,26 @@ TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
     EXPECT_EQ(done, 3);
 }
 
+TEST_F(RoutineTest, EndedFramesAreKeptAndServeTheNextRoutines) {
+    // A routine's frame goes back to the pool when it ends and the next one of its size takes it.
+    int ticks = 0;
+    const auto id = owner->StartCoroutine(Forever(ticks));
+    const size_t pooledWhileRunning = engine::routine::PooledFrames();
+    engine.Routines().Stop(id);
+    EXPECT_EQ(engine::routine::PooledFrames(), pooledWhileRunning + 1);
+    owner->StartCoroutine(Forever(ticks));
+    EXPECT_EQ(engine::routine::PooledFrames(), pooledWhileRunning) << "the ended frame was taken again";
+    // A routine with a child, run twice: the second run finds both frames in the pool and leaves it
+    // as the first did.
+    std::vector<std::string> log;
+    size_t afterRun[2] = {};
+    for (size_t& after : afterRun) {
+        owner->StartCoroutine(Parent(log));
+        for (int i = 0; i < 5; ++i) engine.Step(kDt);
+        EXPECT_EQ(log.back(), "parent after wait");
+        after = engine::routine::PooledFrames();
+    }
+    EXPECT_EQ(afterRun[1], afterRun[0]);
+}
+
 }  // namespace

@@ -174,4 +174,41 @@ TEST_F(ObjectUITest, DisplaysFollowTheirTargetsAndGoWithThem) {
     EXPECT_EQ(panel->ActiveCount(Kind::MoneyNum), 0u) << "the money number goes after 1.5 s";
 }
 
+TEST_F(ObjectUITest, OnlyDisplaysWhoseTargetOrViewMovedArePlacedAgain) {
+    Show(a, std::make_shared<CircleProgressParameter>(10.f));
+    Show(b, std::make_shared<CircleProgressParameter>(10.f));
+    auto move = [&] {
+        EventManager::Get().OnMoveCamera.BroadCastEvent();
+        return panel->LastPlacedCount();
+    };
+    move();
+    EXPECT_EQ(move(), 0u) << "nothing moved";
+    auto* shown = DisplayOf(b, Kind::CircleProgress)->GetComponent<ObjUIDisplay>();
+    const engine::Vec2 before = shown->Point();
+    b->SetPosition(b->Position() + engine::Vec3{1, 0, 0});
+    EXPECT_EQ(move(), 1u) << "the moved target's display only";
+    EXPECT_GT(shown->Point().x, before.x);
+    Node* cam = Engine().FindNode("Main Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->SetPosition(cam->Position() + engine::Vec3{0, 0, 1});
+    EXPECT_EQ(move(), 2u) << "a moved view places every display";
+}
+
+TEST_F(ObjectUITest, AFaceHidesWhileItsTargetShowsAnotherDisplayAndComesBackAfter) {
+    Objects::Roles::Student student;
+    student.property.Mood = 10;
+    Show(a, std::make_shared<ExpressionParameter>(&student, PN::Mood, 1));
+    Node* face = DisplayOf(a, Kind::Expression);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->ActiveSelf());
+    Show(b, std::make_shared<CircleProgressParameter>(0.2f));
+    EXPECT_TRUE(face->ActiveSelf()) << "another target's display leaves the face alone";
+    Show(a, std::make_shared<CircleProgressParameter>(0.2f));
+    EXPECT_FALSE(face->ActiveSelf());
+    RunFor(0.5);
+    EXPECT_EQ(panel->ActiveCount(Kind::CircleProgress), 0u);
+    EXPECT_TRUE(face->ActiveSelf()) << "the ring is gone, the face is back";
+    EXPECT_EQ(DisplayOf(a, Kind::Expression), face);
+}
+
 }  // namespace
