@@ -18,6 +18,7 @@
 #include "QuitSignal.h"
 #include "autoplay/AutoPlayer.h"
 #include "desktop/CampusView.h"
+#include "desktop/DrawData.h"
 #include "desktop/EffectView.h"
 #include "desktop/Fonts.h"
 #include "desktop/GuideView.h"
@@ -252,7 +253,7 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     toast.Draw(size, bar);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    desktop::RenderDrawData(w.renderer, ImGui::GetDrawData());
     return quit;
 }
 
@@ -346,6 +347,12 @@ int RunDesktop(const DesktopOptions& options) {
     w.imgui = true;
     ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the player's files
     ImGui::StyleColorsDark();
+    // Drawn in software, every smoothed edge is a fringe of blended triangles: with hundreds of
+    // head-up displays they cost a third of the frame, more than they show.
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+        ImGui::GetStyle().AntiAliasedLines = false;
+        ImGui::GetStyle().AntiAliasedFill = false;
+    }
     ImGui_ImplSDL2_InitForSDLRenderer(w.window);
     ImGui_ImplSDLRenderer_Init(w.renderer);
 
