@@ -58,9 +58,10 @@ std::vector<TaskData*> TaskManager::GetOpenTasks() {
 }
 
 std::vector<TaskData*> TaskManager::GetCurTaskDataByType(TaskType type) {
+    // Asked on every use of an item: without an open task of the kind nothing is allocated.
     std::vector<TaskData*> out;
-    for (auto* record : GetOpenTasks())
-        if (GetTask(record->id)->type == type) out.push_back(record);
+    for (auto& record : Open())
+        if (const TaskDomain* task = GetTask(record.id); task && task->type == type) out.push_back(&record);
     return out;
 }
 
