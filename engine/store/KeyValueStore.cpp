@@ -7,14 +7,14 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kUpsert =
+constexpr const char* kUpsertEntry =
     "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 }  // namespace
 
 // A single statement outside a transaction is its own transaction.
 bool KeyValueStore::Save(const std::string& key, const std::string& value) {
-    sql::Statement st(db_, kUpsert);
+    sql::Statement st(db_, kUpsertEntry);
     st.BindText(1, key);
     st.BindText(2, value);
     if (st.Step() == sql::StepResult::Error) {
@@ -64,7 +64,7 @@ bool KeyValueStore::Delete(const std::string& key) {
     return true;
 }
 
-bool KeyValueStore::SaveAll(const std::vector<std::pair<std::string, std::string>>& entries) {
+bool KeyValueStore::SaveAll(Entries entries) {
     if (entries.empty()) return true;
     Notify(WritePhase::Begin, 0, entries);
     sql::Transaction tx(db_);
@@ -73,7 +73,7 @@ bool KeyValueStore::SaveAll(const std::vector<std::pair<std::string, std::string
         Notify(WritePhase::Failed, 0, entries);
         return false;
     }
-    sql::Statement st(db_, kUpsert);
+    sql::Statement st(db_, kUpsertEntry);
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& [key, value] = entries[i];
         st.Reset();

@@ -2,6 +2,7 @@
 // UTF-8 text documents under keys (the save lives here). Writes return false and log on failure.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,17 +23,19 @@ public:
     // True when the key is gone afterwards, including when it was never there.
     bool Delete(const std::string& key);
     // All entries land in one transaction, or none do.
-    bool SaveAll(const std::vector<std::pair<std::string, std::string>>& entries);
+    using Entries = std::span<const std::pair<std::string, std::string>>;
+    bool SaveAll(Entries entries);
+    bool SaveAll(const std::vector<std::pair<std::string, std::string>>& entries) { return SaveAll(Entries(entries)); }
 
     // Sees every write of SaveAll: before it begins, after each entry (inside the transaction), and
     // once it is committed or has failed. The reliability trials watch (and interrupt) saves with it.
     enum class WritePhase { Begin, Entry, Committed, Failed };
     using WriteObserver =
-        std::function<void(WritePhase, size_t entry, const std::vector<std::pair<std::string, std::string>>&)>;
+        std::function<void(WritePhase, size_t entry, Entries)>;
     void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
 
 private:
-    void Notify(WritePhase phase, size_t entry, const std::vector<std::pair<std::string, std::string>>& entries) {
+    void Notify(WritePhase phase, size_t entry, Entries entries) {
         if (observer_) observer_(phase, entry, entries);
     }
     Database& db_;

@@ -170,14 +170,22 @@ std::string GameDataManager::AsideKey(const char* prefix) const {
 }
 
 bool GameDataManager::SaveGame() {
-    std::string text = SaveDataToText(_data);
-    std::vector<std::pair<std::string, std::string>> entries;
-    entries.emplace_back(kSaveKey, text);
+    // The text, the entries and the kept document reuse their buffers from one save to the next.
+    SaveDataToText(_data, saveText_);
+    auto& entries = saveEntries_;
+    size_t n = 0;
+    auto put = [&](const std::string& key, const std::string& value) {
+        if (n == entries.size()) entries.emplace_back();
+        entries[n].first.assign(key);
+        entries[n].second.assign(value);
+        ++n;
+    };
+    put(kSaveKey, saveText_);
     // An unchanged document keeps the older backup; so does every write of a run that began with a
     // repaired or lost document, so that the backup stays the last document that loaded cleanly.
-    if (!backupFrozen_ && !storedText_.empty() && storedText_ != text) entries.emplace_back(kBackupKey, storedText_);
-    entries.insert(entries.end(), pendingAside_.begin(), pendingAside_.end());
-    if (!KvStore().SaveAll(entries)) {
+    if (!backupFrozen_ && !storedText_.empty() && storedText_ != saveText_) put(kBackupKey, storedText_);
+    for (const auto& [key, text] : pendingAside_) put(key, text);
+    if (!KvStore().SaveAll(std::span<const std::pair<std::string, std::string>>(entries.data(), n))) {
         ++failedSaves_;
         lastSaveFailed_ = true;
         // The tree stays in memory; the clock saves again at the next game hour.
@@ -186,7 +194,7 @@ bool GameDataManager::SaveGame() {
     }
     lastSaveFailed_ = false;
     pendingAside_.clear();
-    storedText_ = std::move(text);
+    storedText_.swap(saveText_);
     return true;
 }
 

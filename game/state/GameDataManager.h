@@ -194,6 +194,9 @@ private:
     std::map<int, std::vector<ItemData*>> _itemDatas;
     // The document the store holds under kSaveKey (known good); becomes the backup at the next write.
     std::string storedText_;
+    // Buffers of SaveGame, kept between saves.
+    std::string saveText_;
+    std::vector<std::pair<std::string, std::string>> saveEntries_;
     // Unreadable documents waiting to be kept aside by the next write (key, text).
     std::vector<std::pair<std::string, std::string>> pendingAside_;
     bool startFresh_ = false;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace Ondo::Data {
@@ -148,6 +150,144 @@ private:
     nlohmann::ordered_json& out_;
 };
 
+// The same document written straight as compact text into a buffer the caller keeps, so that the
+// hourly save builds no tree: the text reads back to the same records as the tree's.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out) : out_(out) {}
+
+    template <class T>
+    void operator()(const char* key, const T& value) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        String(out_, key);
+        out_ += ':';
+        Write(out_, value);
+    }
+
+    template <class T>
+    static void WriteRecord(std::string& out, const T& record) {
+        out += '{';
+        TextWriter w(out);
+        const_cast<T&>(record).Fields(w);
+        out += '}';
+    }
+
+private:
+    template <class T>
+    static void Write(std::string& out, const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            out += value ? "true" : "false";
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(value)) {
+                out += "0.0";
+                return;
+            }
+            // The shortest text that reads back as this number.
+            char buf[32];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+            out.append(buf, ec == std::errc{} ? end : buf);
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            char buf[24];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+            out.append(buf, ec == std::errc{} ? end : buf);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            String(out, value);
+        } else if constexpr (IsVector<T>::value) {
+            out += '[';
+            bool first = true;
+            for (const auto& e : value) {
+                if (!first) out += ',';
+                first = false;
+                Write(out, static_cast<const typename T::value_type&>(e));
+            }
+            out += ']';
+        } else if constexpr (IsIntMap<T>::value) {
+            out += '{';
+            bool first = true;
+            for (const auto& [k, v] : value) {
+                if (!first) out += ',';
+                first = false;
+                char buf[16];
+                auto [end, ec] = std::to_chars(buf, buf + sizeof buf, k);
+                out += '"';
+                out.append(buf, ec == std::errc{} ? end : buf);
+                out += "\":";
+                Write(out, v);
+            }
+            out += '}';
+        } else {
+            WriteRecord(out, value);
+        }
+    }
+
+    // Length of the well-formed UTF-8 sequence at s[i], 0 when it is not one.
+    static size_t Utf8Length(std::string_view s, size_t i) {
+        const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+        const unsigned char c = b(i);
+        size_t n = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) n = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            n = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return 0;
+        }
+        if (i + n > s.size()) return 0;
+        if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+        for (size_t k = 2; k < n; ++k)
+            if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+        return n;
+    }
+
+    // A JSON string; a byte that is no UTF-8 is written as U+FFFD, so that the text always reads back.
+    static void String(std::string& out, std::string_view s) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += '"';
+        for (size_t i = 0; i < s.size();) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x80) {
+                if (const size_t n = Utf8Length(s, i)) {
+                    out.append(s.data() + i, n);
+                    i += n;
+                } else {
+                    out += "\xEF\xBF\xBD";
+                    ++i;
+                }
+                continue;
+            }
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default:
+                    if (c < 0x20) {
+                        out += "\\u00";
+                        out += kHex[c >> 4];
+                        out += kHex[c & 15];
+                    } else {
+                        out += static_cast<char>(c);
+                    }
+            }
+            ++i;
+        }
+        out += '"';
+    }
+
+    std::string& out_;
+    bool first_ = true;
+};
+
 // Drops the saved entries past the initial save's end, reconciles the shared positions and appends
 // the initial save's further entries.
 template <class T>
@@ -227,7 +367,14 @@ nlohmann::ordered_json SaveDataToJson(const SaveData& data) {
 }
 
 std::string SaveDataToText(const SaveData& data) {
-    return SaveDataToJson(data).dump();
+    std::string text;
+    SaveDataToText(data, text);
+    return text;
+}
+
+void SaveDataToText(const SaveData& data, std::string& out) {
+    out.clear();
+    TextWriter::WriteRecord(out, data);
 }
 
 std::optional<SaveData> ParseSaveData(const std::string& text, std::string* error) {

@@ -184,6 +184,8 @@ SaveData SaveDataFromJson(const nlohmann::json& doc);
 nlohmann::ordered_json SaveDataToJson(const SaveData& data);
 // Compact text, fields in declaration order.
 std::string SaveDataToText(const SaveData& data);
+// The same text into `out` (cleared first; its room is kept, so a kept buffer is not allocated again).
+void SaveDataToText(const SaveData& data, std::string& out);
 // The record of a text, or nothing with `error` set (syntax, shape, or nesting past kMaxSaveDepth).
 constexpr int kMaxSaveDepth = 32;
 std::optional<SaveData> ParseSaveData(const std::string& text, std::string* error = nullptr);

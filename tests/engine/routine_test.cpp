@@ -134,7 +134,7 @@ TEST_F(RoutineTest, EndedFramesAreKeptAndServeTheNextRoutines) {
     size_t afterRun[2] = {};
     for (size_t& after : afterRun) {
         owner->StartCoroutine(Parent(log));
-        for (int i = 0; i < 5; ++i) engine.Step(kDt);
+        for (int i = 0; i < 5; ++i) engine.Step(kTick);
         EXPECT_EQ(log.back(), "parent after wait");
         after = engine::routine::PooledFrames();
     }

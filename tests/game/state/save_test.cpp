@@ -79,6 +79,42 @@ TEST_F(SaveTest, NewGameComesFromTheInitialSaveAndReloadsUnchanged) {
     EXPECT_EQ(Data().GetData(), before);
 }
 
+TEST_F(SaveTest, TextIsTheTreeWrittenOutAndReadsBackToTheSameRecords) {
+    SaveData data;
+    data.maps.emplace_back();
+    data.maps[0].students.push_back(StudentData{7, {0.1f, 80, 1e-7f, 3.4e38f, -0.f}, 1});
+    data.maps[0].money = std::nanf("");  // written as 0
+    data.money = 123456.789f;
+    data.CardSaveDic[-3] = CardData{4, 2};
+    data.CardBoxSaveDic[1] = {};
+    const struct {
+        std::string text;
+        bool valid;  // well-formed UTF-8
+    } cases[] = {{"plain", true},           {"引号\"与\\反斜杠", true},  {"tab\tline\nfeed\x01\x1f", true},
+                 {"bad \xff\xfe bytes", false}, {"cut \xe5\xad", false},     {"surrogate \xed\xa0\x80", false},
+                 {"", true}};
+    for (const auto& [text, valid] : cases) {
+        data.lastLoginDate = text;
+        const std::string written = SaveDataToText(data);
+        const json doc = json::parse(written, nullptr, /*allow_exceptions=*/false);
+        ASSERT_FALSE(doc.is_discarded()) << text;
+        auto tree = SaveDataToJson(data);
+        if (valid) EXPECT_EQ(doc, json::parse(tree.dump())) << text;
+        auto back = ParseSaveData(written);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(back->maps[0].students[0].property, data.maps[0].students[0].property);
+        EXPECT_EQ(back->maps[0].money, 0);
+        EXPECT_EQ(back->money, data.money);
+        EXPECT_EQ(back->CardSaveDic.at(-3).curChip, 4);
+        if (valid) EXPECT_EQ(back->lastLoginDate, text);
+        else EXPECT_NE(back->lastLoginDate.find("\xEF\xBF\xBD"), std::string::npos) << "a broken byte reads as U+FFFD";
+    }
+    // A kept buffer is written over, not added to.
+    std::string buffer = "old text";
+    SaveDataToText(data, buffer);
+    EXPECT_EQ(buffer, SaveDataToText(data));
+}
+
 TEST_F(SaveTest, DocumentUsesTheFieldNamesAsKeys) {
     SaveData data;
     data.maps.emplace_back();
