@@ -5,9 +5,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-// A pooled frame used after its end is still caught.
-#define FRAME_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define FRAME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// A pooled frame used after its end is still caught; its link stays readable, so that the leak
+// checker follows the list.
+#define FRAME_POISON(p, n) ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(p) + sizeof(FreeBlock), (n) - sizeof(FreeBlock))
+#define FRAME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<char*>(p) + sizeof(FreeBlock), (n) - sizeof(FreeBlock))
 #else
 #define FRAME_POISON(p, n) ((void)(p), (void)(n))
 #define FRAME_UNPOISON(p, n) ((void)(p), (void)(n))

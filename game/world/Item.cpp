@@ -255,22 +255,22 @@ void Item::HideChildren(const std::string& prefix) {
 // --- Point configuration ---
 
 int Item::ActionId(std::string_view actionName, int savedLevel) {
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
+    // One id per level, separated by commas; read in place, as every use of an item asks.
+    const int count = 1 + static_cast<int>(std::count(actionName.begin(), actionName.end(), ','));
+    auto part = [&](int index) {
+        size_t start = 0;
+        for (int i = 0; i < index; ++i) start = actionName.find(',', start) + 1;
         const size_t comma = actionName.find(',', start);
-        parts.push_back(actionName.substr(
-            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    if (parts.size() == 1)
-        if (auto v = ParseInt(parts[0])) return *v;
+        return actionName.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    };
+    if (count == 1)
+        if (auto v = ParseInt(actionName)) return *v;
     int k = savedLevel - 1;
-    if (k < 0 || k >= static_cast<int>(parts.size())) {
+    if (k < 0 || k >= count) {
         Log::Warning("动作配置与等级不符: \"{}\" 等级 {}", actionName, savedLevel);
-        k = std::clamp(k, 0, static_cast<int>(parts.size()) - 1);
+        k = std::clamp(k, 0, count - 1);
     }
-    return ParseInt(parts[k]).value_or(1);
+    return ParseInt(part(k)).value_or(1);
 }
 
 const Ondo::Data::ActionConfig* Item::GetActionConifg(const engine::Node* actPoint) const {
