@@ -81,7 +81,12 @@ SaveData FullCampus(const GameConfigManager& config) {
                 StudentData{0x02100000u + s, {140.5f, 120.25f, 99.75f, 180, 12.5f}, int(s % 2)});
         save.maps.push_back(std::move(map));
     }
-    for (int card = 1; card <= 20; ++card) save.CardSaveDic[card] = CardData{card * 3, 2};
+    // Twenty cards of the card table: a save naming a card the table lacks is refused at load.
+    int cards = 0;
+    for (const auto& [cardId, cardRow] : config.CardConfigDic) {
+        if (cards == 20) break;
+        save.CardSaveDic[cardId] = CardData{++cards * 3, 2};
+    }
     for (int box = 1; box <= 4; ++box) save.CardBoxSaveDic[box] = CardBoxData{1, 30 * box, 0};
     save.offLineTime = "-8586237700854775808";
     return save;
