@@ -167,12 +167,16 @@ void BM_FloodTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodTrace)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// One engine frame of walkers spread over the campus, each with avoidance, going to random spots.
+// One engine frame of walkers spread over the campus going to random spots, with local avoidance or
+// without (second argument 0): the difference is what avoidance costs. "us_per_walker" is the frame's
+// cost per walker; "solved_per_frame" the walkers that avoidance solved in a frame.
 void BM_AgentsFrame(benchmark::State& state) {
     engine::Engine engine{engine::EngineOptions{}};
     Campus campus = MakeCampus(0.5f);
     const NavGraph& graph = *engine.GetNav().Build(campus.desc);
     const int n = static_cast<int>(state.range(0));
+    const bool avoid = state.range(1) != 0;
+    const float speed = static_cast<float>(state.range(2));
     const auto spots = QueryPairs(graph, n * 4);
     std::vector<NavAgent*> agents;
     std::vector<size_t> next(n);
@@ -180,9 +184,9 @@ void BM_AgentsFrame(benchmark::State& state) {
         engine::Node* node = engine.CreateNode("walker");
         node->SetPosition(spots[i].first);
         auto* a = node->AddComponent<NavAgent>();
-        a->maxSpeed = 1.5f;
+        a->maxSpeed = speed;
         a->constrainInsideGraph = true;
-        node->AddComponent<NavAvoidance>();
+        if (avoid) node->AddComponent<NavAvoidance>();
         agents.push_back(a);
         next[i] = i;
     }
@@ -193,12 +197,23 @@ void BM_AgentsFrame(benchmark::State& state) {
     };
     for (int i = 0; i < n; ++i) replan(i);
     for (int f = 0; f < 60; ++f) engine.Step(1.f / 60);
+    size_t solved = 0;
     for (auto _ : state) {
         engine.Step(1.f / 60);
+        solved += engine.GetNav().Avoidance().SolvedThisFrame();
         for (int i = 0; i < n; ++i)
             if (agents[i]->reachedEndOfPath()) replan(i);
     }
+    state.counters["us_per_walker"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["solved_per_frame"] = static_cast<double>(solved) / state.iterations();
 }
-BENCHMARK(BM_AgentsFrame)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
+// Walkers at 1.5 units per second, and at the game's pace of 10.
+BENCHMARK(BM_AgentsFrame)
+    ->ArgsProduct({{50, 100, 200, 300, 800}, {1, 0}, {10}})
+    ->Args({100, 1, 1})
+    ->Args({800, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     const size_t total = static_cast<size_t>(opt.hours * kSecondsPerHour / kDt);
     std::vector<double> frames;
     std::vector<size_t> allocs;
+    // Avoidance: walkers solved and bodies in its snapshot, summed over the measured frames.
+    size_t solved = 0, bodies = 0;
     frames.reserve(total);
     allocs.reserve(total);
     double wall = 0;
@@ -158,6 +160,11 @@ int main(int argc, char** argv) {
         wall += dt;
         if (i < warmFrames && total > 2 * warmFrames) continue;
         if (opt.allocSites > 0 && frames.empty()) bench::RecordAllocationSites(true);
+        const engine::nav::AvoidanceSystem& avoidance = e.GetNav().Avoidance();
+        if (avoidance.SnapshotFrame() == e.GetTime().frameCount) {
+            solved += avoidance.SolvedThisFrame();
+            bodies += avoidance.SnapshotSize();
+        }
         frames.push_back(dt);
         allocs.push_back(a1 - a0);
     }
@@ -201,6 +208,8 @@ int main(int argc, char** argv) {
     Line("frame_max", sorted.back() * 1e3, "ms");
     Line("frames_over_4ms", static_cast<double>(over4), "frames");
     Line("us_per_student", studentsAtStart > 0 ? meanFrame * 1e6 / studentsAtStart : 0, "us");
+    Line("avoid_solved_per_frame", static_cast<double>(solved) / frames.size(), "walkers");
+    Line("avoid_bodies_per_frame", static_cast<double>(bodies) / frames.size(), "bodies");
     Line("allocs_per_frame", static_cast<double>(allocSum) / allocs.size(), "allocs");
     Line("allocs_per_frame_median", static_cast<double>(allocSorted[allocSorted.size() / 2]), "allocs");
     Line("frames_with_allocs", 100.0 * allocFrames / allocs.size(), "%");

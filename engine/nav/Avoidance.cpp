@@ -121,73 +121,132 @@ void AvoidanceSystem::Remove(NavAvoidance* body) {
     body->snapFrame_ = UINT64_MAX;
 }
 
+float AvoidanceSystem::CellSize() const {
+    return std::max(neighbourDistance, 0.01f);
+}
+
 int AvoidanceSystem::CellOf(float v) const {
-    const float c = std::floor(v / std::max(neighbourDistance, 0.01f));
+    const float c = std::floor(v / CellSize());
     return static_cast<int>(std::clamp(c, -1e6f, 1e6f));
 }
 
 uint32_t AvoidanceSystem::Bucket(int cx, int cz) const {
     const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;
-    return h & static_cast<uint32_t>(head_.size() - 1);
+    return h & static_cast<uint32_t>(start_.size() - 2);
 }
 
 void AvoidanceSystem::Prepare(uint64_t frame) {
     if (frame == frame_) return;
     frame_ = frame;
-    entries_.clear();
+    solved_ = 0;
+    fastest_ = widest_ = 0;
+    const size_t n = bodies_.size();
     size_t buckets = 64;
-    while (buckets < bodies_.size() * 2) buckets *= 2;
-    head_.assign(buckets, -1);
-    next_.assign(bodies_.size(), -1);
-    for (NavAvoidance* b : bodies_) {
+    while (buckets < n * 2) buckets *= 2;
+    start_.assign(buckets + 1, 0);
+    bucketOf_.resize(n);
+    unsorted_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const NavAvoidance* b = bodies_[i];
         const Vec3 p = b->GetNode()->Position();
-        Entry e{{p.x, p.z}, b->velocity_,    std::max(0.f, b->radius),  std::max(0.f, b->priority),
-                b->layer,   b->collidesWith, b->movable_ && !b->locked, CellOf(p.x),
-                CellOf(p.z)};
-        const int index = static_cast<int>(entries_.size());
-        b->snapFrame_ = frame;
-        b->snapIndex_ = index;
-        const uint32_t k = Bucket(e.cx, e.cz);
-        next_[index] = head_[k];
-        head_[k] = index;
-        entries_.push_back(e);
+        // A walker whose agent did not move it last frame (asleep, or standing) is an obstacle.
+        const bool walking = b->movable_ && b->movedFrame_ + 1 >= frame;
+        Entry e{{p.x, p.z},
+                walking ? b->velocity_ : Vec2{},
+                std::max(0.f, b->radius),
+                std::max(0.f, b->priority),
+                b->layer,
+                b->collidesWith,
+                walking && !b->locked,
+                CellOf(p.x),
+                CellOf(p.z),
+                static_cast<int>(i),
+                b};
+        fastest_ = std::max({fastest_, b->speedLimit_, e.velocity.Length()});
+        widest_ = std::max(widest_, e.radius);
+        bucketOf_[i] = Bucket(e.cx, e.cz);
+        ++start_[bucketOf_[i] + 1];
+        unsorted_.push_back(e);
+    }
+    for (size_t k = 1; k <= buckets; ++k) start_[k] += start_[k - 1];
+    cursor_.assign(start_.begin(), start_.end() - 1);
+    entries_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t at = cursor_[bucketOf_[i]]++;
+        entries_[at] = unsorted_[i];
+        bodies_[i]->snapFrame_ = frame;
+        bodies_[i]->snapIndex_ = static_cast<int>(at);
+    }
+}
+
+// The maxNeighbours nearest bodies within neighbourDistance that this body has to avoid, closest first
+// (ties by the bodies' order). Cells are as wide as that reach, so the bodies within it lie in the 3 x 3
+// cells around the body's own; a cell is not read when its nearest point is out of reach, or, once the
+// list is full, farther than the last body kept. The middle cell goes first and the corners last, so
+// the list fills from the nearest cells.
+void AvoidanceSystem::CollectNeighbours(const Entry& me, Vec2 pos) {
+    neighbours_.clear();
+    if (maxNeighbours <= 0) return;
+    const size_t keep = static_cast<size_t>(maxNeighbours);
+    const float cs = CellSize();
+    const float rangeSq = neighbourDistance * neighbourDistance;
+    const int cx = CellOf(pos.x), cz = CellOf(pos.y);
+    // Distances to the cells on either side; cell bounds computed here and cells assigned by CellOf
+    // may disagree by rounding, hence the margin.
+    const float slack = cs * 1e-4f;
+    const auto gap = [slack](float d) { return std::max(0.f, d - slack); };
+    const float gapX[3] = {gap(pos.x - static_cast<float>(cx) * cs), 0,
+                           gap(static_cast<float>(cx + 1) * cs - pos.x)};
+    const float gapZ[3] = {gap(pos.y - static_cast<float>(cz) * cs), 0,
+                           gap(static_cast<float>(cz + 1) * cs - pos.y)};
+    static constexpr int kOrder[9][2] = {{0, 0},  {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                         {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const auto less = [](const Neighbour& a, const Neighbour& b) {
+        return a.distSq < b.distSq || (a.distSq == b.distSq && a.order < b.order);
+    };
+    for (const auto& [dx, dz] : kOrder) {
+        const float cutoff = neighbours_.size() < keep ? rangeSq : neighbours_.back().distSq;
+        const float gx = gapX[dx + 1], gz = gapZ[dz + 1];
+        if (gx * gx + gz * gz > cutoff) continue;
+        const int x = cx + dx, z = cz + dz;
+        const uint32_t k = Bucket(x, z);
+        for (uint32_t j = start_[k], end = start_[k + 1]; j < end; ++j) {
+            const Entry& o = entries_[j];
+            if (&o == &me || o.cx != x || o.cz != z || !(me.mask & o.layer)) continue;
+            const float dsq = LengthSq(o.position - pos);
+            if (dsq >= rangeSq) continue;
+            const Neighbour n{dsq, o.order, static_cast<int>(j)};
+            if (neighbours_.size() >= keep && !less(n, neighbours_.back())) continue;
+            neighbours_.insert(std::upper_bound(neighbours_.begin(), neighbours_.end(), n, less), n);
+            if (neighbours_.size() > keep) neighbours_.pop_back();
+        }
     }
 }
 
 Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 preferred, float maxSpeed,
-                            float dt) {
+                            float dt, int* quietFrames) {
+    if (quietFrames) *quietFrames = 0;
     if (body.snapFrame_ != frame_ || body.snapIndex_ < 0 || dt <= 0 || maxSpeed <= 0) return preferred;
-    const int self = body.snapIndex_;
-    const Entry& me = entries_[self];
+    const Entry& me = entries_[body.snapIndex_];
     const Vec2 pos{position.x, position.z};
-    const float rangeSq = neighbourDistance * neighbourDistance;
-
-    // Nearest neighbours this body has to avoid, closest first (ties by snapshot order).
-    neighbours_.clear();
-    const int cx = CellOf(pos.x), cz = CellOf(pos.y);
-    for (int dz = -1; dz <= 1; ++dz)
-        for (int dx = -1; dx <= 1; ++dx) {
-            for (int j = head_[Bucket(cx + dx, cz + dz)]; j >= 0; j = next_[j]) {
-                const Entry& o = entries_[j];
-                if (j == self || o.cx != cx + dx || o.cz != cz + dz || !(me.mask & o.layer)) continue;
-                const float dsq = LengthSq(o.position - pos);
-                if (dsq >= rangeSq) continue;
-                Neighbour n{dsq, j};
-                auto it = std::upper_bound(
-                    neighbours_.begin(), neighbours_.end(), n, [](const auto& a, const auto& b) {
-                        return a.distSq < b.distSq || (a.distSq == b.distSq && a.index < b.index);
-                    });
-                if (static_cast<int>(it - neighbours_.begin()) >= maxNeighbours) continue;
-                neighbours_.insert(it, n);
-                if (static_cast<int>(neighbours_.size()) > maxNeighbours) neighbours_.pop_back();
-            }
+    ++solved_;
+    CollectNeighbours(me, pos);
+    if (neighbours_.empty()) {
+        if (quietFrames) {
+            // Everyone is out of reach now. Until the next solve (after the quiet frames and the frame
+            // of this one) nobody may come closer than touching, even head-on at the top speeds.
+            const float gap = neighbourDistance - me.radius - widest_;
+            const float closing = (maxSpeed + fastest_) * dt;
+            const int safe = closing > 0 ? static_cast<int>(std::floor(gap / closing)) - 1 : openInterval;
+            *quietFrames = std::clamp(safe, 0, std::max(0, openInterval - 1));
         }
-    if (neighbours_.empty()) return preferred;
+        return preferred;
+    }
 
     lines_.clear();
     const float invHorizon = 1 / std::max(body.timeHorizon, 0.01f);
     for (const Neighbour& n : neighbours_) {
-        const Entry& o = entries_[n.index];
+        const Entry& o = entries_[n.slot];
         const Vec2 relPos = o.position - pos;
         const Vec2 relVel = me.velocity - o.velocity;
         const float distSq = LengthSq(relPos);
@@ -239,9 +298,19 @@ Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 prefer
     return result;
 }
 
+void AvoidanceSystem::Neighbours(const NavAvoidance& body, Vec3 position,
+                                 std::vector<const NavAvoidance*>& out) {
+    out.clear();
+    if (body.snapFrame_ != frame_ || body.snapIndex_ < 0) return;
+    CollectNeighbours(entries_[body.snapIndex_], {position.x, position.z});
+    for (const Neighbour& n : neighbours_) out.push_back(entries_[n.slot].body);
+}
+
 size_t AvoidanceSystem::MemoryBytes() const {
-    return sizeof(*this) + bodies_.capacity() * sizeof(void*) + entries_.capacity() * sizeof(Entry) +
-           (head_.capacity() + next_.capacity()) * sizeof(int) + neighbours_.capacity() * sizeof(Neighbour) +
+    return sizeof(*this) + bodies_.capacity() * sizeof(void*) +
+           (unsorted_.capacity() + entries_.capacity()) * sizeof(Entry) +
+           (start_.capacity() + bucketOf_.capacity() + cursor_.capacity()) * sizeof(uint32_t) +
+           neighbours_.capacity() * sizeof(Neighbour) +
            (lines_.capacity() + projected_.capacity()) * sizeof(Line);
 }
 

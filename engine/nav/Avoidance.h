@@ -1,8 +1,13 @@
 #pragma once
 // Local avoidance between walkers: optimal reciprocal collision avoidance (ORCA) on the ground plane.
 // Once per frame the first caller takes a snapshot of every enabled body (position, last velocity,
-// radius, layer, mask, priority) into a spatial hash; each agent then solves for its own velocity
+// radius, layer, mask, priority) sorted into grid cells; each agent then solves for its own velocity
 // against that snapshot, so the outcome does not depend on the order in which agents update.
+//
+// Only walkers are solved; a body that stands (or whose agent did not move it last frame, as when its
+// role sleeps) is an obstacle with no velocity. The neighbour search reads only the cells that can
+// hold a body it keeps, so its cost per walker follows the crowd around that walker, not the number
+// of bodies on the campus.
 #include <cstdint>
 #include <vector>
 
@@ -14,9 +19,12 @@ class NavAvoidance;
 
 class AvoidanceSystem {
 public:
-    // Bodies farther apart than this are not considered; also the hash cell size.
+    // Bodies farther apart than this are not considered; also the width of the grid's cells.
     float neighbourDistance = 4;
     int maxNeighbours = 10;
+    // A walker with nobody within reach is solved again after at most this many frames (3: 20 times a
+    // second at 60 frames), and sooner when the fastest body could come closer than touching by then.
+    int openInterval = 3;
 
     void Add(NavAvoidance* body);
     void Remove(NavAvoidance* body);
@@ -26,8 +34,17 @@ public:
     void Prepare(uint64_t frame);
     // The velocity closest to `preferred` (planar x, z) that keeps the body clear of its neighbours for
     // the body's time horizon, no faster than maxSpeed. Answers `preferred` for a body outside the
-    // snapshot (enabled after it was taken).
-    Vec2 Solve(const NavAvoidance& body, Vec3 position, Vec2 preferred, float maxSpeed, float dt);
+    // snapshot (enabled after it was taken). `quietFrames`, when given, is set to the number of frames
+    // that follow in which the body may walk at `preferred` unsolved: 0 unless nobody is within reach.
+    Vec2 Solve(const NavAvoidance& body, Vec3 position, Vec2 preferred, float maxSpeed, float dt,
+               int* quietFrames = nullptr);
+    // The bodies that Solve would avoid for `body` at `position` this frame, nearest first (bodies
+    // disabled since the snapshot included).
+    void Neighbours(const NavAvoidance& body, Vec3 position, std::vector<const NavAvoidance*>& out);
+    // Solves since the last snapshot, its frame and the bodies in it: what avoidance cost.
+    size_t SolvedThisFrame() const { return solved_; }
+    uint64_t SnapshotFrame() const { return frame_; }
+    size_t SnapshotSize() const { return entries_.size(); }
 
     size_t MemoryBytes() const;
 
@@ -38,21 +55,28 @@ private:
         uint32_t layer, mask;
         bool movable;
         int cx, cz;
+        int order;  // place among the bodies: breaks ties between equally near neighbours
+        const NavAvoidance* body;
     };
     struct Line {
         Vec2 point, direction;
     };
     struct Neighbour {
         float distSq;
-        int index;
+        int order, slot;
     };
     uint32_t Bucket(int cx, int cz) const;
     int CellOf(float v) const;
+    float CellSize() const;
+    void CollectNeighbours(const Entry& me, Vec2 pos);
 
     std::vector<NavAvoidance*> bodies_;
     uint64_t frame_ = UINT64_MAX;
-    std::vector<Entry> entries_;
-    std::vector<int> head_, next_;
+    std::vector<Entry> unsorted_, entries_;  // in the bodies' order, and sorted by bucket
+    std::vector<uint32_t> start_;      // entries of bucket k: [start_[k], start_[k + 1])
+    std::vector<uint32_t> bucketOf_, cursor_;  // scratch for the sort
+    size_t solved_ = 0;
+    float fastest_ = 0, widest_ = 0;  // top speed and radius over the snapshot
     std::vector<Neighbour> neighbours_;
     std::vector<Line> lines_, projected_;
 };

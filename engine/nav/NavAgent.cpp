@@ -156,12 +156,28 @@ float NavAgent::Acceleration() const {
 
 void NavAgent::Turn(Vec2 dir, float dt) {
     Node* node = GetNode();
-    const float target = std::atan2(dir.x, dir.y) * kRadToDeg;
-    const Vec3 f = node->Rotation() * Vec3::Forward();
-    const float current = std::fabs(f.x) + std::fabs(f.z) > 1e-6f ? std::atan2(f.x, f.z) * kRadToDeg : target;
+    // Walking straight on, the heading stays: no need to work it out again.
+    const float cross = lastDir_.x * dir.y - lastDir_.y * dir.x;
+    const float dot = lastDir_.x * dir.x + lastDir_.y * dir.y;
+    if (!(dot > 0 && cross * cross <= 1e-12f * dot * dot)) {
+        lastDir_ = dir;
+        lastTarget_ = std::atan2(dir.x, dir.y) * kRadToDeg;
+    }
+    const float target = lastTarget_;
+    float current;
+    if (turned_ && node->localRotation == turnedTo_) {
+        current = yaw_;  // nothing turned the node since this agent did (its parent stays put)
+    } else {
+        const Vec3 f = node->Rotation() * Vec3::Forward();
+        current = std::fabs(f.x) + std::fabs(f.z) > 1e-6f ? std::atan2(f.x, f.z) * kRadToDeg : target;
+    }
     float delta = std::remainder(target - current, 360.f);
     if (rotationSpeed > 0) delta = std::clamp(delta, -rotationSpeed * dt, rotationSpeed * dt);
+    if (delta == 0 && turned_ && node->localRotation == turnedTo_) return;
     node->SetRotation(Quat::AngleAxis(current + delta, Vec3::Up()));
+    yaw_ = std::remainder(current + delta, 360.f);
+    turnedTo_ = node->localRotation;
+    turned_ = true;
 }
 
 void NavAgent::ReportIfReached(Vec2 pos) {
@@ -199,6 +215,7 @@ void NavAgent::Update() {
 
     if (!canMove || dt <= 0 || path_.empty()) {
         velocity_ = {};
+        quiet_ = 0;
         if (!canMove || path_.empty()) speed_ = 0;
         if (avoid) {
             avoid->velocity_ = {};
@@ -219,18 +236,27 @@ void NavAgent::Update() {
     const Vec2 toward = Flat(path_[next_]) - pos;
     const float dist = toward.Length();
     const Vec2 preferred = dist > 1e-6f ? toward * (speed_ / dist) : Vec2{};
+    // Standing at the end of its path: an obstacle to others, not solved.
+    const bool standing = preferred == Vec2{};
     Vec2 end = pos;
     bool steered = false;
-    if (avoid && avoid->IsActiveAndEnabled() && !avoid->locked) {
-        AvoidanceSystem& system = world.Avoidance();
-        system.Prepare(engine.GetTime().frameCount);
-        const Vec2 v = system.Solve(*avoid, start, preferred, std::max(0.f, maxSpeed), dt);
-        const Vec2 diff = v - preferred;
-        if (diff.x * diff.x + diff.y * diff.y > 1e-8f) {
-            steered = true;
-            end = pos + v * dt;
-            SkipReachedWaypoints(end, std::max(0.05f, v.Length() * dt));
+    if (avoid && avoid->registered_ && !avoid->locked && !standing) {
+        avoid->speedLimit_ = std::max(0.f, maxSpeed);
+        if (quiet_ > 0) {
+            --quiet_;  // nobody was within reach a moment ago, and nobody can be near yet
+        } else {
+            AvoidanceSystem& system = world.Avoidance();
+            system.Prepare(engine.GetTime().frameCount);
+            const Vec2 v = system.Solve(*avoid, start, preferred, std::max(0.f, maxSpeed), dt, &quiet_);
+            const Vec2 diff = v - preferred;
+            if (diff.x * diff.x + diff.y * diff.y > 1e-8f) {
+                steered = true;
+                end = pos + v * dt;
+                SkipReachedWaypoints(end, std::max(0.05f, v.Length() * dt));
+            }
         }
+    } else {
+        quiet_ = 0;
     }
     if (!steered) {
         // Along the polyline, carrying what is left of the step past each corner.
@@ -263,7 +289,8 @@ void NavAgent::Update() {
     if (enableRotation && moved.Length() > 1e-5f) Turn(moved, dt);
     if (avoid) {
         avoid->velocity_ = {velocity_.x, velocity_.z};
-        avoid->movable_ = true;
+        avoid->movable_ = !standing;
+        avoid->movedFrame_ = engine.GetTime().frameCount;
     }
     ReportIfReached(end);
 }

@@ -90,6 +90,15 @@ private:
     PathStatus lastStatus_ = PathStatus::Complete;
     Ref<NavAvoidance> avoidance_;
     std::vector<Vec3> scratch_;
+    // Frames left in which avoidance found nobody near enough to matter: the agent walks its path.
+    int quiet_ = 0;
+    // The heading last set and the local rotation that gave it: while nothing else turns the node,
+    // its heading is known without reading it back from the rotation.
+    float yaw_ = 0;
+    Quat turnedTo_;
+    bool turned_ = false;
+    Vec2 lastDir_;
+    float lastTarget_ = 0;
 };
 
 }  // namespace engine::nav

@@ -34,6 +34,8 @@ private:
     friend class AvoidanceSystem;
     Vec2 velocity_;         // what the walker did last frame
     bool movable_ = false;  // the walker is moving under its own control
+    uint64_t movedFrame_ = 0;  // the frame its agent last moved it in
+    float speedLimit_ = 0;     // its agent's top speed
     bool registered_ = false;
     uint64_t snapFrame_ = UINT64_MAX;
     int snapIndex_ = -1;

@@ -9,7 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace ui_test {  // named: its using-directive stays out of the files batched after it
 
 using namespace engine::ui;
 using engine::Node;
@@ -270,4 +270,4 @@ TEST_F(UiTest, TemplatesBuildPopupsAndAMissingOneWarnsOnce) {
     EXPECT_NE(log.lines[0].second.find("Nope"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace ui_test

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavAvoidance.h"
+#include "engine/nav/NavWorld.h"
+
+namespace avoidance_test {
+
+using engine::Vec2;
+using engine::Vec3;
+using namespace engine::nav;
+
+constexpr float kDt = 1.f / 60;
+
+NavArea Box(float x0, float z0, float x1, float z1) {
+    return NavArea::Rect({(x0 + x1) / 2, (z0 + z1) / 2}, {x1 - x0, z1 - z0});
+}
+
+float Flat(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The neighbour search against a scan of every body: the same bodies, in the same order.
+TEST(AvoidanceSearch, FindsTheNearestBodiesWithinReachAsAFullScanDoes) {
+    struct Case {
+        const char* name;
+        int bodies;
+        float spread;     // bodies scattered over a square this wide, centred on the origin
+        float lattice;    // > 0: positions snapped to this step (bodies on cell borders, equal distances)
+        int keep;
+        float reach;
+    } cases[] = {
+        {"crowd", 300, 12, 0, 10, 4},
+        {"open campus", 300, 200, 0, 10, 4},
+        {"on cell borders", 200, 16, 1, 10, 4},
+        {"on cell borders, short reach", 200, 16, 0.75f, 10, 1.5f},
+        {"keeps few", 150, 10, 0, 3, 4},
+        {"keeps many", 150, 10, 0, 40, 4},
+    };
+    for (const Case& c : cases) {
+        engine::Engine engine{engine::EngineOptions{}};
+        AvoidanceSystem& system = engine.GetNav().Avoidance();
+        system.maxNeighbours = c.keep;
+        system.neighbourDistance = c.reach;
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<float> u(-c.spread / 2, c.spread / 2);
+        std::vector<NavAvoidance*> bodies;
+        for (int i = 0; i < c.bodies; ++i) {
+            engine::Node* n = engine.CreateNode("body");
+            Vec3 p{u(rng), 0, u(rng)};
+            if (c.lattice > 0) p = {std::round(p.x / c.lattice) * c.lattice, 0, std::round(p.z / c.lattice) * c.lattice};
+            n->SetPosition(p);
+            auto* b = n->AddComponent<NavAvoidance>();
+            if (i % 7 == 3) b->layer = 8;  // on a layer the others do not look out for
+            bodies.push_back(b);
+        }
+        system.Prepare(1);
+        const float reachSq = system.neighbourDistance * system.neighbourDistance;
+        std::vector<const NavAvoidance*> found;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const Vec3 p = bodies[i]->GetNode()->Position();
+            std::vector<std::pair<float, size_t>> all;
+            for (size_t j = 0; j < bodies.size(); ++j) {
+                const Vec3 q = bodies[j]->GetNode()->Position();
+                const float dx = q.x - p.x, dz = q.z - p.z, dsq = dx * dx + dz * dz;
+                if (j != i && (bodies[i]->collidesWith & bodies[j]->layer) && dsq < reachSq) all.push_back({dsq, j});
+            }
+            std::sort(all.begin(), all.end());
+            all.resize(std::min(all.size(), static_cast<size_t>(c.keep)));
+            std::vector<const NavAvoidance*> expected;
+            for (auto& [d, j] : all) expected.push_back(bodies[j]);
+            system.Neighbours(*bodies[i], p, found);
+            ASSERT_EQ(found, expected) << c.name << ", body " << i;
+        }
+    }
+}
+
+// A row of bodies stands across a field with a gap; walkers cross it from both sides.
+struct Walk {
+    engine::Engine engine{engine::EngineOptions{}};
+    std::vector<NavAgent*> walkers, standing;
+    int arrived = 0;
+    float minGap = 1e9f;        // between any two bodies, centres less both radii
+    float standingMoved = 0;    // farthest a standing body was pushed
+    size_t maxSolved = 0;       // most avoidance solves in one frame
+
+    NavAgent* Add(Vec3 at, float speed) {
+        engine::Node* n = engine.CreateNode("body");
+        n->SetPosition(at);
+        auto* a = n->AddComponent<NavAgent>();
+        a->maxSpeed = speed;
+        a->maxAcceleration = -5;
+        a->constrainInsideGraph = true;
+        n->AddComponent<NavAvoidance>()->radius = 0.3f;
+        return a;
+    }
+    void Send(NavAgent* a, Vec3 to) {
+        a->destination = to;
+        ASSERT_TRUE(a->SearchPath());
+        a->onTargetReached = [this] { ++arrived; };
+        walkers.push_back(a);
+    }
+    void Run(float seconds) {
+        std::vector<Vec3> from;
+        for (NavAgent* s : standing) from.push_back(s->GetNode()->Position());
+        std::vector<NavAgent*> all = walkers;
+        all.insert(all.end(), standing.begin(), standing.end());
+        for (int f = 0; f < seconds / kDt && arrived < static_cast<int>(walkers.size()); ++f) {
+            engine.Step(kDt);
+            maxSolved = std::max(maxSolved, engine.GetNav().Avoidance().SolvedThisFrame());
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    minGap = std::min(minGap, Flat(all[i]->GetNode()->Position(), all[j]->GetNode()->Position()) - 0.6f);
+            for (size_t i = 0; i < standing.size(); ++i)
+                standingMoved = std::max(standingMoved, Flat(standing[i]->GetNode()->Position(), from[i]));
+        }
+    }
+};
+
+TEST(AvoidanceSkips, StandingBodiesAreAvoidedButNotSolved) {
+    struct Case {
+        const char* name;
+        bool reachedItsEnd;  // standing at the end of a path it walked, rather than without a path
+    } cases[] = {{"without a path", false}, {"at its path's end", true}};
+    for (const Case& c : cases) {
+        Walk w;
+        NavGraphDesc desc;
+        desc.cellSize = 0.5f;
+        desc.walkable = {Box(0, 0, 30, 10)};
+        w.engine.GetNav().Build(desc);
+        for (int k = 0; k < 3; ++k) {
+            NavAgent* s = w.Add({10.f + 5 * k, 0, 5}, 10);
+            if (c.reachedItsEnd) {
+                s->destination = {10.f + 5 * k, 0, 5.1f};
+                ASSERT_TRUE(s->SearchPath());
+            }
+            w.standing.push_back(s);
+        }
+        for (int f = 0; f < 30; ++f) w.engine.Step(kDt);  // those with a path walk their few centimetres
+        w.Send(w.Add({2, 0, 5}, 10), {28, 0, 5});
+        w.Send(w.Add({28, 0, 5.05f}, 10), {2, 0, 5.05f});
+        w.Run(10);
+        EXPECT_EQ(w.arrived, 2) << c.name;
+        EXPECT_GT(w.minGap, -0.05f) << c.name;          // walkers go round the standing bodies
+        EXPECT_LT(w.standingMoved, 0.1f + 0.01f) << c.name;  // which stay where they stand
+        EXPECT_EQ(w.maxSolved, 2u) << c.name;            // and are never solved
+    }
+}
+
+TEST(AvoidanceSkips, WalkersAloneAreSolvedAgainBeforeAnyoneCanReachThem) {
+    // Head-on from out of each other's reach: skipped solves must not let them meet unseen.
+    for (float speed : {10.f, 25.f}) {
+        Walk w;
+        NavGraphDesc desc;
+        desc.cellSize = 0.5f;
+        desc.walkable = {Box(0, 0, 40, 10)};
+        w.engine.GetNav().Build(desc);
+        w.Send(w.Add({2, 0, 5}, speed), {38, 0, 5});
+        w.Send(w.Add({38, 0, 5.05f}, speed), {2, 0, 5.05f});
+        w.Run(10);
+        EXPECT_EQ(w.arrived, 2) << speed;
+        EXPECT_GT(w.minGap, -0.05f) << speed;
+    }
+}
+
+TEST(AvoidanceCrowd, FilesPassADoorBothWays) {
+    // Two rooms joined by a door 1.6 wide; eight walkers on each side cross to the other room.
+    Walk w;
+    NavGraphDesc desc;
+    desc.cellSize = 0.25f;
+    desc.walkable = {Box(0, 0, 10, 10), Box(12, 0, 22, 10), Box(9.9f, 4.2f, 12.1f, 5.8f)};
+    w.engine.GetNav().Build(desc);
+    for (int k = 0; k < 8; ++k) {
+        const float z = 1.5f + k, x = 2.f + (k % 2);
+        w.Send(w.Add({x, 0, z}, 10), {22 - x, 0, z});
+        w.Send(w.Add({22 - x, 0, z + 0.3f}, 10), {x, 0, z + 0.3f});
+    }
+    w.Run(30);
+    EXPECT_EQ(w.arrived, 16);
+    EXPECT_GT(w.minGap, -0.1f);
+}
+
+}  // namespace avoidance_test
