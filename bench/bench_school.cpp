@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     const size_t total = static_cast<size_t>(opt.hours * kSecondsPerHour / kDt);
     std::vector<double> frames;
     std::vector<size_t> allocs;
+    double listSum = 0;
+    size_t listSamples = 0;
     frames.reserve(total);
     allocs.reserve(total);
     double wall = 0;
@@ -160,6 +162,10 @@ int main(int argc, char** argv) {
         if (opt.allocSites > 0 && frames.empty()) bench::RecordAllocationSites(true);
         frames.push_back(dt);
         allocs.push_back(a1 - a0);
+        if (i % 60 == 0) {
+            listSum += static_cast<double>(e.FrameListSize());
+            ++listSamples;
+        }
     }
     const double cpu = ThreadSeconds() - cpuStart;
     bench::RecordAllocationSites(false);
@@ -204,6 +210,7 @@ int main(int argc, char** argv) {
     Line("allocs_per_frame", static_cast<double>(allocSum) / allocs.size(), "allocs");
     Line("allocs_per_frame_median", static_cast<double>(allocSorted[allocSorted.size() / 2]), "allocs");
     Line("frames_with_allocs", 100.0 * allocFrames / allocs.size(), "%");
+    Line("frame_components", listSamples ? listSum / listSamples : 0, "components");
     Line("peak_rss", ru.ru_maxrss / 1024.0, "MiB");
     std::printf("state_digest %016llx hex\n", static_cast<unsigned long long>(digest));
 

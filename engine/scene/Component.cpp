@@ -7,8 +7,6 @@ namespace engine {
 
 Component::~Component() { token_->alive = false; }
 
-Engine& Component::GetEngine() const { return node_->GetEngine(); }
-
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !IsDestroyed() && node_ && node_->ActiveInHierarchy();
 }
@@ -22,11 +20,11 @@ void Component::SetEnabled(bool e) {
 }
 
 void Component::SleepUntil(double due) {
-    GetEngine().Wakes().Sleep(this, due);
+    if (!destroyed_) GetEngine().SleepComponent(this, due);
 }
 
 void Component::WakeUp() {
-    if (sleepTicket_ != 0) GetEngine().Wakes().Wake(this);
+    if (sleepTicket_ != 0) GetEngine().WakeComponent(this);
 }
 
 RoutineId Component::StartCoroutine(Routine routine) {

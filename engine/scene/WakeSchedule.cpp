@@ -24,14 +24,15 @@ void WakeSchedule::Wake(Component* c) {
     if (stale_ > 64 && stale_ * 2 > heap_.size()) Compact();
 }
 
-void WakeSchedule::WakeDue(double now) {
+void WakeSchedule::WakeDue(double now, std::vector<Component*>& woken) {
     while (!heap_.empty() && heap_.front().due <= now) {
         std::pop_heap(heap_.begin(), heap_.end(), Later);
         const Entry e = heap_.back();
         heap_.pop_back();
-        if (e.c->sleepTicket_ == e.ticket)
+        if (e.c->sleepTicket_ == e.ticket) {
             e.c->sleepTicket_ = 0;
-        else if (stale_ > 0)
+            woken.push_back(e.c);
+        } else if (stale_ > 0)
             --stale_;
     }
 }
@@ -47,13 +48,6 @@ void WakeSchedule::Forget(Component* c) {
         std::make_heap(heap_.begin(), heap_.end(), Later);
     }
     c->sleepTicket_ = 0;
-}
-
-void WakeSchedule::Clear() {
-    for (const Entry& e : heap_)
-        if (e.c->sleepTicket_ == e.ticket) e.c->sleepTicket_ = 0;
-    heap_.clear();
-    stale_ = 0;
 }
 
 bool WakeSchedule::IsAsleep(const Component* c) const {
