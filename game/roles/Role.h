@@ -151,6 +151,15 @@ public:
     // The body is still and holds its pose: not turning, no animation asked for, the agent standing,
     // the state looping with no switch pending.
     bool IsBodyStill() const;
+    // A sleep during a quiet stretch of the routine: its clock runs on over the skipped frames.
+    void OnWoken(uint64_t missedFrames) override;
+
+    // Roles may sleep through quiet stretches (tests compare runs with it off).
+    GAME_STATIC(bool, RestAllowed, true)
+
+protected:
+    // Asleep for `frames` frames of the current dt (nothing for a stretch too short to be worth it).
+    void RestFor(uint64_t frames);
 
 private:
     void UpdateTurn(float dt);

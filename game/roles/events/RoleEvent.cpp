@@ -68,6 +68,37 @@ void RoleEvent::TickActionCondition() {
     }
 }
 
+bool RoleEvent::IsActingQuietly() const {
+    const MetaEvent* me = CurrentMetaEvent();
+    return !isCompleted && !isCompleting && me && me->RunState == MetaEventState::Running && me->IsActing &&
+           !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
+}
+
+uint64_t RoleEvent::FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const {
+    if (!limit) return kMaxQuietFrames;
+    // The same float steps as TickActionCondition, so that the counted frame is the one it acts in.
+    float interval = checkInterval, timer = checkTimer;
+    for (uint64_t frame = 0; frame < kMaxQuietFrames; ++frame) {
+        interval += dt;
+        while (interval > CHECK_INTERVAL) {
+            interval -= CHECK_INTERVAL;
+            timer += CHECK_INTERVAL;
+            if (inclusive ? timer >= *limit : timer > *limit) return frame;
+        }
+    }
+    return kMaxQuietFrames;
+}
+
+void RoleEvent::RunTicksOn(uint64_t frames, float dt, bool timed) {
+    for (uint64_t f = 0; f < frames; ++f) {
+        checkInterval += dt;
+        while (checkInterval > CHECK_INTERVAL) {
+            checkInterval -= CHECK_INTERVAL;
+            if (timed) checkTimer += CHECK_INTERVAL;
+        }
+    }
+}
+
 void RoleEvent::OnUpdate() {
     if (isCompleted) {
         FinishEnded();
