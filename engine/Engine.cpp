@@ -153,7 +153,13 @@ void Engine::Step(float dt) {
         const FrameSlot slot = updateList_[updateCursor_];
         if (slot.order >= passEnd) break;
         Component* c = slot.c;
-        if (!c || c->sleepTicket_ != 0 || !c->awoken_ || !RunsThisFrame(c)) continue;
+        if (!c) continue;
+        // One that cannot run leaves the list until it is enabled, activated or woken.
+        if (c->sleepTicket_ != 0 || !c->awoken_ || !RunsThisFrame(c)) {
+            updateList_[updateCursor_].c = nullptr;
+            ++updateDead_;
+            continue;
+        }
         if (!c->started_) {
             c->started_ = true;
             c->Start();
@@ -177,7 +183,13 @@ void Engine::Step(float dt) {
         const FrameSlot slot = lateList_[lateCursor_];
         if (slot.order >= passEnd) break;
         Component* c = slot.c;
-        if (!c || c->sleepTicket_ != 0 || !c->started_ || !RunsThisFrame(c)) continue;
+        if (!c) continue;
+        if (c->sleepTicket_ != 0 || !RunsThisFrame(c)) {
+            lateList_[lateCursor_].c = nullptr;
+            ++updateDead_;
+            continue;
+        }
+        if (!c->started_) continue;
         c->LateUpdate();
         if (lateList_[lateCursor_].c == c && c->noLateUpdate_) {
             lateList_[lateCursor_].c = nullptr;
@@ -271,7 +283,7 @@ void Engine::WakeComponent(Component* c) {
 }
 
 void Engine::Rejoin(Component* c) {
-    if (c->destroyed_) return;
+    if (c->destroyed_ || c->sleepTicket_ != 0) return;
     if (!c->noUpdate_) Join(updateList_, updateCursor_, c);
     if (!c->noLateUpdate_) Join(lateList_, lateCursor_, c);
 }
@@ -286,6 +298,7 @@ void Engine::CompactUpdateList() {
 void Engine::AwakeComponent(Component* c) {
     if (c->awoken_ || c->IsDestroyed()) return;
     c->awoken_ = true;
+    Rejoin(c);
     c->Awake();
     if (c->enabled_ && !c->IsDestroyed() && c->node_->ActiveInHierarchy()) c->OnEnable();
 }
@@ -294,8 +307,12 @@ void Engine::AwakeTree(Node* n) {
     if (!n->ActiveInHierarchy() || n->IsDestroyed()) return;
     for (size_t i = 0; i < n->components_.size(); ++i) {
         Component* c = n->components_[i].get();
-        if (!c->awoken_) AwakeComponent(c);
-        else if (c->enabled_ && !c->IsDestroyed()) c->OnEnable();
+        if (!c->awoken_) {
+            AwakeComponent(c);
+        } else if (c->enabled_ && !c->IsDestroyed()) {
+            Rejoin(c);
+            c->OnEnable();
+        }
         if (n->IsDestroyed() || !n->ActiveInHierarchy()) return;
     }
     for (size_t i = 0; i < n->children_.size(); ++i) AwakeTree(n->children_[i].get());

@@ -174,7 +174,8 @@ private:
     void UnregisterComponent(Component* c);
     void SleepComponent(Component* c, double due);
     void WakeComponent(Component* c);
-    // Puts a woken component back into the frame lists it still has work in.
+    // Puts a component that may run again (woken, awoken, enabled or activated) back into the frame
+    // lists it still has work in. The frame drops the ones that cannot run.
     void Rejoin(Component* c);
     void Join(std::vector<FrameSlot>& list, size_t& cursor, Component* c);
     void Leave(std::vector<FrameSlot>& list, const Component* c);
@@ -211,9 +212,9 @@ private:
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
-    // Every live component in creation order, and the frame lists: the awake ones that still may have
-    // work in Update / LateUpdate (a component leaves a list once its base hook has run, and while it
-    // sleeps). Entries of components gone are null until the end of the frame.
+    // Every live component in creation order, and the frame lists: the ones that may run and still may
+    // have work in Update / LateUpdate (a component leaves a list once its base hook has run, while it
+    // sleeps, and while it is disabled, inactive or not yet awoken). Entries of components gone are null until the end of the frame.
     std::vector<FrameSlot> components_;
     std::vector<FrameSlot> updateList_;
     std::vector<FrameSlot> lateList_;

@@ -15,8 +15,12 @@ void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
     if (!awoken_ || IsDestroyed() || !node_->ActiveInHierarchy()) return;
-    if (e) OnEnable();
-    else OnDisable();
+    if (e) {
+        GetEngine().Rejoin(this);
+        OnEnable();
+    } else {
+        OnDisable();
+    }
 }
 
 void Component::SleepUntil(double due) {
