@@ -135,9 +135,12 @@ TEST_F(WakeScheduleTest, ASleeperDestroyedOrUnloadedIsForgotten) {
 TEST_F(WakeScheduleTest, AWakeDuringTheFrameRunsTheSleeperInThatFrameOnlyWhenItComesLater) {
     std::vector<std::string> log;
     for (int i = 0; i < 3; ++i) S(i)->log = &log;
-    // R0 wakes R2 (later in the frame), R2 wakes R1 (earlier in the frame).
+    // Asleep for a frame, so out of the frame lists. Then R0 wakes R2 (later in the frame), and R2
+    // wakes R1 (earlier in the frame).
     S(1)->SleepUntil(Now() + 100);
     S(2)->SleepUntil(Now() + 100);
+    Step();
+    log.clear();
     S(0)->wakes = S(2);
     S(2)->wakes = S(1);
     S(1)->lates.clear();

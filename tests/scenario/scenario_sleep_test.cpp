@@ -113,7 +113,7 @@ Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) 
     return s;
 }
 
-TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingStudents) {
+TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingRoles) {
     TempDir dir;
     const auto school = dir.Path() / "school.db";
     ASSERT_TRUE(MakeSchool(school));
@@ -142,9 +142,13 @@ bool RunUntil(engine::Engine& e, const std::function<bool()>& ready, double hour
     return true;
 }
 
-Worker* FirstAsleep(bool teachers) {
+// The first staff member asleep: a teacher, or one of the others (only one who serves nobody with
+// `servingNobody`).
+Worker* FirstAsleep(bool teachers, bool servingNobody = false) {
     for (Worker* w : Staff())
-        if (w->IsAsleep() && (dynamic_cast<Teacher*>(w) != nullptr) == teachers) return w;
+        if (w->IsAsleep() && (dynamic_cast<Teacher*>(w) != nullptr) == teachers &&
+            !(servingNobody && w->IsToStudentWork))
+            return w;
     return nullptr;
 }
 
@@ -180,12 +184,13 @@ TEST(ScenarioSleep, WhatConcernsASleeperWakesIt) {
     }
 
     // A staff member taken off duty ends its cycle at the next check, not at the cycle's end.
-    ASSERT_TRUE(RunUntil(e, [] { return FirstAsleep(false) != nullptr; }, 1));
-    Worker* off = FirstAsleep(false);
+    ASSERT_TRUE(RunUntil(e, [] { return FirstAsleep(false, true) != nullptr; }, 1));
+    Worker* off = FirstAsleep(false, true);
     ASSERT_TRUE(off->Dismissal());
     EXPECT_FALSE(off->IsAsleep());
     const uint32_t post = off->RegisterPointUid;
-    ASSERT_TRUE(RunUntil(e, [&] { return off->IsDestroyed() || off->RegisterPointUid != post; }, 0.1))
+    const double oneSecond = 1.0 / FilledSchool::kSecondsPerHour;
+    ASSERT_TRUE(RunUntil(e, [&] { return off->IsDestroyed() || off->RegisterPointUid != post; }, oneSecond))
         << "the dismissed worker kept working";
 
     // A sleeper that goes away leaves nothing behind in the schedule.
