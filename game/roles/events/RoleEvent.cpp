@@ -70,7 +70,8 @@ void RoleEvent::TickActionCondition() {
 
 bool RoleEvent::IsActingQuietly() const {
     const MetaEvent* me = CurrentMetaEvent();
-    return !isCompleted && !isCompleting && me && me->RunState == MetaEventState::Running && me->IsActing &&
+    // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet.
+    return !isCompleted && me && me->RunState == MetaEventState::Running && me->IsActing &&
            !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
 }
 
