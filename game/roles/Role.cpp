@@ -106,6 +106,9 @@ void Role::Start() {
 }
 
 void Role::OnDestroy() {
+    // Gone at the end of the frame, as the queue's hold on it: the ones behind move up.
+    if (IsLeaving && m_CurrentRE)
+        if (RE::MetaEvents::MetaEvent* me = m_CurrentRE->CurrentMetaEvent()) me->OnRoleLeaving();
     m_FSM.Destroy();
 }
 

@@ -144,7 +144,7 @@ public:
     // --- Sleeping between frames ---
     // The role, its agent and its animator leave the frame until `due` (game seconds) or WakeRole.
     void SleepRole(double due);
-    void WakeRole();
+    void WakeRole() override;
     // Every role of the campus: something any of them may be waiting on has changed (the hour, a
     // build, a level, a hire, a building's buff).
     static void WakeAll();

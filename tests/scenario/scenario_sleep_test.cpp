@@ -12,6 +12,8 @@
 #include "foundation/EventManager.h"
 #include "roles/Teacher.h"
 #include "roles/events/RE_GoToShangKe.h"
+#include "roles/events/RoleEvent.h"
+#include "roles/metaevents/MetaEvent.h"
 #include "support/FilledSchool.h"
 #include "support/TempDir.h"
 #include "time/TimeManager.h"
@@ -28,6 +30,7 @@ struct Snapshot {
     int students = 0;
     int mostAsleep = 0;
     int mostStaffAsleep = 0;
+    int queueSleeps = 0;  // frames of students asleep behind somebody in a queue
     float money = 0;
     std::vector<float> places;  // x and z of every role
     std::vector<uint32_t> targets;
@@ -90,7 +93,11 @@ Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) 
     while (game->Engine().GetTime().time < end) {
         game->Engine().Step(FilledSchool::kDt);
         int asleep = 0;
-        for (Student* st : Registered()) asleep += st->IsAsleep();
+        for (Student* st : Registered()) {
+            asleep += st->IsAsleep();
+            const auto* me = st->m_CurrentRE ? st->m_CurrentRE->CurrentMetaEvent() : nullptr;
+            s.queueSleeps += st->IsAsleep() && me && me->IsWaitingBehind();
+        }
         s.mostAsleep = std::max(s.mostAsleep, asleep);
         int staffAsleep = 0;
         for (Worker* w : Staff()) staffAsleep += w->IsAsleep();
@@ -127,6 +134,7 @@ TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingRoles) {
     EXPECT_EQ(awake.mostStaffAsleep, 0);
     EXPECT_GT(asleep.mostAsleep, asleep.students / 4) << "few students ever slept through a use";
     EXPECT_GT(asleep.mostStaffAsleep, 0) << "no staff member ever slept through a work cycle";
+    EXPECT_GT(asleep.queueSleeps, 0) << "no student ever slept while waiting in a queue";
     EXPECT_EQ(asleep.money, awake.money);
     EXPECT_EQ(asleep.places, awake.places);
     EXPECT_EQ(asleep.targets, awake.targets);

@@ -1,5 +1,5 @@
-// The quiet stretch of a use: while the student acts at an item and only the end condition's clock
-// runs, the frames ahead can be counted and skipped, then run on in one go when the student wakes.
+// The quiet stretches of a visit: while the student acts at an item and only the end condition's clock
+// runs, or waits in a queue behind somebody, the frames ahead are skipped; the clock runs on when it wakes.
 #include <algorithm>
 #include <cstdint>
 
@@ -32,7 +32,10 @@ bool RE_StudentRoutine::InQuietUse() const {
 }
 
 uint64_t RE_StudentRoutine::QuietFrames(float dt) const {
-    if (dt <= 0 || !InQuietUse()) return 0;
+    if (dt <= 0) return 0;
+    // Behind somebody in a queue until the queue moves, and that wakes the student.
+    if (IsWaitingQuietly()) return kMaxQuietFrames;
+    if (!InQuietUse()) return 0;
     const RoleEventItemConditionType type = CurrentRow()->itemConditionType;
     // A night in bed ends with the hour, and the hour wakes every student.
     if (type == RoleEventItemConditionType::SleepTime) return SleepEnds() ? 0 : kMaxQuietFrames;

@@ -31,6 +31,7 @@ void RoleEvent::StartEvent(std::function<void()> cb) {
 }
 
 void RoleEvent::EndingEvent(std::function<void()> cb) {
+    if (role) role->WakeRole();
     isCompleting = true;
     _endAction = std::move(cb);
 }
@@ -73,6 +74,11 @@ bool RoleEvent::IsActingQuietly() const {
     // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet.
     return !isCompleted && me && me->RunState == MetaEventState::Running && me->IsActing &&
            !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
+}
+
+bool RoleEvent::IsWaitingQuietly() const {
+    const MetaEvent* me = CurrentMetaEvent();
+    return !isCompleted && !isCompleting && me && me->IsWaitingBehind();
 }
 
 uint64_t RoleEvent::FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const {
