@@ -239,7 +239,8 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
-    if (c->sleepTicket_ != 0) wakes_.Forget(c);
+    // Stale entries (of early wakes) point at it too.
+    if (c->wakeEntries_ != 0) wakes_.Forget(c);
     if (!cameras_.empty())
         if (auto* cam = dynamic_cast<Camera*>(c)) std::erase(cameras_, cam);
     Leave(components_, c);

@@ -69,6 +69,7 @@ private:
     Engine* engine_ = nullptr;
     uint64_t order_ = 0;        // place in the creation order, set on registration
     uint64_t sleepTicket_ = 0;  // the wake schedule's entry while asleep, 0 awake
+    uint32_t wakeEntries_ = 0;  // entries the wake schedule holds of it, stale ones of early wakes too
     uint64_t lastUpdateFrame_ = 0;
     bool slept_ = false;  // asleep since the last Update
     bool enabled_ = true;

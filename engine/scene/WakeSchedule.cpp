@@ -12,6 +12,7 @@ void WakeSchedule::Sleep(Component* c, double due) {
     const uint64_t ticket = nextTicket_++;
     c->sleepTicket_ = ticket;
     c->slept_ = true;
+    ++c->wakeEntries_;
     heap_.push_back({due, ticket, c});
     std::push_heap(heap_.begin(), heap_.end(), Later);
 }
@@ -29,6 +30,7 @@ void WakeSchedule::WakeDue(double now, std::vector<Component*>& woken) {
         std::pop_heap(heap_.begin(), heap_.end(), Later);
         const Entry e = heap_.back();
         heap_.pop_back();
+        --e.c->wakeEntries_;
         if (e.c->sleepTicket_ == e.ticket) {
             e.c->sleepTicket_ = 0;
             woken.push_back(e.c);
@@ -48,6 +50,7 @@ void WakeSchedule::Forget(Component* c) {
         std::make_heap(heap_.begin(), heap_.end(), Later);
     }
     c->sleepTicket_ = 0;
+    c->wakeEntries_ = 0;
 }
 
 bool WakeSchedule::IsAsleep(const Component* c) const {
@@ -55,7 +58,11 @@ bool WakeSchedule::IsAsleep(const Component* c) const {
 }
 
 void WakeSchedule::Compact() {
-    std::erase_if(heap_, [](const Entry& e) { return e.c->sleepTicket_ != e.ticket; });
+    std::erase_if(heap_, [](const Entry& e) {
+        if (e.c->sleepTicket_ == e.ticket) return false;
+        --e.c->wakeEntries_;
+        return true;
+    });
     std::make_heap(heap_.begin(), heap_.end(), Later);
     stale_ = 0;
 }

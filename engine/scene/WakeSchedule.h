@@ -19,7 +19,7 @@ public:
     // Wakes every component whose due time is at or before `now`, adding each to `woken` in the order
     // of their due times.
     void WakeDue(double now, std::vector<Component*>& woken);
-    // Forgets `c` (it is going away) without touching it later.
+    // Forgets `c` (it is going away) without touching it later: its entries go, stale ones too.
     void Forget(Component* c);
 
     bool IsAsleep(const Component* c) const;

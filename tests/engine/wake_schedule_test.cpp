@@ -116,6 +116,14 @@ TEST_F(WakeScheduleTest, AnEarlyWakeRunsTheNextFrameAndTheOldDueTimeNoLongerCoun
     EXPECT_EQ(s->updates.size(), 1u) << "the later sleep replaces the earlier one";
 }
 
+TEST_F(WakeScheduleTest, ASleeperWokenEarlyAndThenDestroyedLeavesNoEntryBehind) {
+    S(2)->SleepUntil(Now() + 0.5);
+    S(2)->WakeUp();
+    e->DestroyImmediate(e->FindNode("Roles")->GetChild(2));
+    EXPECT_EQ(e->Wakes().Size(), 0u);
+    Step(3);  // past the old due time (the sanitizer build checks nothing reads it)
+}
+
 TEST_F(WakeScheduleTest, ASleeperDestroyedOrUnloadedIsForgotten) {
     S(0)->SleepUntil(Now() + 0.5);
     S(1)->SleepUntil(Now() + 0.5);
