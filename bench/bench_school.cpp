@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     std::vector<size_t> allocs;
     // Avoidance: walkers solved and bodies in its snapshot, summed over the measured frames.
     size_t solved = 0, bodies = 0;
+    double listSum = 0;
+    size_t listSamples = 0;
     frames.reserve(total);
     allocs.reserve(total);
     double wall = 0;
@@ -167,6 +169,10 @@ int main(int argc, char** argv) {
         }
         frames.push_back(dt);
         allocs.push_back(a1 - a0);
+        if (i % 60 == 0) {
+            listSum += static_cast<double>(e.FrameListSize());
+            ++listSamples;
+        }
     }
     const double cpu = ThreadSeconds() - cpuStart;
     bench::RecordAllocationSites(false);
@@ -213,6 +219,7 @@ int main(int argc, char** argv) {
     Line("allocs_per_frame", static_cast<double>(allocSum) / allocs.size(), "allocs");
     Line("allocs_per_frame_median", static_cast<double>(allocSorted[allocSorted.size() / 2]), "allocs");
     Line("frames_with_allocs", 100.0 * allocFrames / allocs.size(), "%");
+    Line("frame_components", listSamples ? listSum / listSamples : 0, "components");
     Line("peak_rss", ru.ru_maxrss / 1024.0, "MiB");
     std::printf("state_digest %016llx hex\n", static_cast<unsigned long long>(digest));
 

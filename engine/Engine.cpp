@@ -125,7 +125,9 @@ void Engine::Shutdown() {
 void Engine::Step(float dt) {
     if (time_.fixedDeltaTime > 0) dt = time_.fixedDeltaTime;
     time_.Advance(dt);
-    wakes_.WakeDue(time_.time);
+    woken_.clear();
+    wakes_.WakeDue(time_.time, woken_);
+    for (Component* c : woken_) Rejoin(c);
     ProcessLoads();
     // Platform answers arrive on the main thread, before the frame's updates.
     host_->Tick(time_.unscaledDeltaTime);
@@ -134,22 +136,34 @@ void Engine::Step(float dt) {
     ++iterating_;
     struct Guard {
         Engine* e;
-        ~Guard() { --e->iterating_; }
-    } guard{this};
+        size_t update, late;
+        ~Guard() {
+            --e->iterating_;
+            e->updateCursor_ = update;
+            e->lateCursor_ = late;
+        }
+    } guard{this, updateCursor_, lateCursor_};
     // IsActiveAndEnabled without its destroyed check: a destroyed component has left the frame lists.
     auto RunsThisFrame = [](const Component* c) {
         return c->enabled_ && c->node_ && c->node_->ActiveInHierarchy();
     };
     // Components created during this frame wait for the next one.
-    const size_t n = updateList_.size();
-    const size_t nLate = lateList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
-        if (!c || c->sleepTicket_ != 0 || !c->awoken_ || !RunsThisFrame(c)) continue;
+    const uint64_t passEnd = nextOrder_;
+    for (updateCursor_ = 0; updateCursor_ < updateList_.size(); ++updateCursor_) {
+        const FrameSlot slot = updateList_[updateCursor_];
+        if (slot.order >= passEnd) break;
+        Component* c = slot.c;
+        if (!c) continue;
+        // One that cannot run leaves the list until it is enabled, activated or woken.
+        if (c->sleepTicket_ != 0 || !c->awoken_ || !RunsThisFrame(c)) {
+            updateList_[updateCursor_].c = nullptr;
+            ++updateDead_;
+            continue;
+        }
         if (!c->started_) {
             c->started_ = true;
             c->Start();
-            if (!updateList_[i] || !c->IsActiveAndEnabled()) continue;
+            if (updateList_[updateCursor_].c != c || !c->IsActiveAndEnabled()) continue;
         }
         if (c->slept_) {
             c->slept_ = false;
@@ -157,21 +171,32 @@ void Engine::Step(float dt) {
         }
         c->lastUpdateFrame_ = time_.frameCount;
         c->Update();
-        if (c->noUpdate_ && updateList_[i] == c) {
-            updateList_[i] = nullptr;
+        // Read the entry first: the update may have destroyed the component.
+        if (updateList_[updateCursor_].c == c && c->noUpdate_) {
+            updateList_[updateCursor_].c = nullptr;
             ++updateDead_;
         }
     }
+    updateCursor_ = kNoCursor;
     routines_.RunPass(RoutineRunner::Phase::Frame);
-    for (size_t i = 0; i < nLate; ++i) {
-        Component* c = lateList_[i];
-        if (!c || c->sleepTicket_ != 0 || !c->started_ || !RunsThisFrame(c)) continue;
+    for (lateCursor_ = 0; lateCursor_ < lateList_.size(); ++lateCursor_) {
+        const FrameSlot slot = lateList_[lateCursor_];
+        if (slot.order >= passEnd) break;
+        Component* c = slot.c;
+        if (!c) continue;
+        if (c->sleepTicket_ != 0 || !RunsThisFrame(c)) {
+            lateList_[lateCursor_].c = nullptr;
+            ++updateDead_;
+            continue;
+        }
+        if (!c->started_) continue;
         c->LateUpdate();
-        if (c->noLateUpdate_ && lateList_[i] == c) {
-            lateList_[i] = nullptr;
+        if (lateList_[lateCursor_].c == c && c->noLateUpdate_) {
+            lateList_[lateCursor_].c = nullptr;
             ++updateDead_;
         }
     }
+    lateCursor_ = kNoCursor;
     routines_.RunPass(RoutineRunner::Phase::EndOfFrame);
     audio_->Update(time_.deltaTime);
     // Deferred destroys whose time has come, in the order they were asked for.
@@ -186,6 +211,11 @@ void Engine::Step(float dt) {
     if (iterating_ == 1) CompactUpdateList();
 }
 
+size_t Engine::FrameListSize() const {
+    return static_cast<size_t>(
+        std::count_if(updateList_.begin(), updateList_.end(), [](const FrameSlot& s) { return s.c != nullptr; }));
+}
+
 bool Engine::RunUntil(const std::function<bool()>& done, float dt, double maxSeconds) {
     double end = time_.time + maxSeconds;
     while (!done()) {
@@ -195,36 +225,81 @@ bool Engine::RunUntil(const std::function<bool()>& done, float dt, double maxSec
     return true;
 }
 
+std::vector<Engine::FrameSlot>::iterator Engine::SlotOf(std::vector<FrameSlot>& list, uint64_t order) {
+    return std::lower_bound(list.begin(), list.end(), order,
+                            [](const FrameSlot& s, uint64_t o) { return s.order < o; });
+}
+
 void Engine::RegisterComponent(Component* c) {
     if (auto* cam = dynamic_cast<Camera*>(c)) cameras_.push_back(cam);
-    components_.push_back(c);
-    updateList_.push_back(c);
-    lateList_.push_back(c);
+    c->order_ = nextOrder_++;
+    components_.push_back({c->order_, c});
+    updateList_.push_back({c->order_, c});
+    lateList_.push_back({c->order_, c});
 }
 
 void Engine::UnregisterComponent(Component* c) {
-    if (c->sleepTicket_ != 0) wakes_.Forget(c);
-    if (auto* cam = dynamic_cast<Camera*>(c)) std::erase(cameras_, cam);
-    for (auto* list : {&components_, &updateList_, &lateList_}) {
-        // Recent components are the likeliest to go (roles, carried objects): search from the back.
-        auto it = std::find(list->rbegin(), list->rend(), c);
-        if (it != list->rend()) {
-            *it = nullptr;
-            ++updateDead_;
-        }
+    // Stale entries (of early wakes) point at it too.
+    if (c->wakeEntries_ != 0) wakes_.Forget(c);
+    if (!cameras_.empty())
+        if (auto* cam = dynamic_cast<Camera*>(c)) std::erase(cameras_, cam);
+    Leave(components_, c);
+    Leave(updateList_, c);
+    Leave(lateList_, c);
+}
+
+void Engine::Leave(std::vector<FrameSlot>& list, const Component* c) {
+    auto it = SlotOf(list, c->order_);
+    if (it != list.end() && it->order == c->order_ && it->c == c) {
+        it->c = nullptr;
+        ++updateDead_;
     }
+}
+
+void Engine::Join(std::vector<FrameSlot>& list, size_t& cursor, Component* c) {
+    auto it = SlotOf(list, c->order_);
+    if (it != list.end() && it->order == c->order_) {
+        // Its own entry, left behind this frame: orders are never reused.
+        if (!it->c) {
+            it->c = c;
+            --updateDead_;
+        }
+        return;
+    }
+    const size_t at = static_cast<size_t>(it - list.begin());
+    list.insert(it, {c->order_, c});
+    if (cursor != kNoCursor && at <= cursor) ++cursor;
+}
+
+void Engine::SleepComponent(Component* c, double due) {
+    wakes_.Sleep(c, due);
+    Leave(updateList_, c);
+    Leave(lateList_, c);
+}
+
+void Engine::WakeComponent(Component* c) {
+    if (c->sleepTicket_ == 0) return;
+    wakes_.Wake(c);
+    Rejoin(c);
+}
+
+void Engine::Rejoin(Component* c) {
+    if (c->destroyed_ || c->sleepTicket_ != 0) return;
+    if (!c->noUpdate_) Join(updateList_, updateCursor_, c);
+    if (!c->noLateUpdate_) Join(lateList_, lateCursor_, c);
 }
 
 void Engine::CompactUpdateList() {
     if (updateDead_ == 0) return;
     for (auto* list : {&components_, &updateList_, &lateList_})
-        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+        std::erase_if(*list, [](const FrameSlot& s) { return s.c == nullptr; });
     updateDead_ = 0;
 }
 
 void Engine::AwakeComponent(Component* c) {
     if (c->awoken_ || c->IsDestroyed()) return;
     c->awoken_ = true;
+    Rejoin(c);
     c->Awake();
     if (c->enabled_ && !c->IsDestroyed() && c->node_->ActiveInHierarchy()) c->OnEnable();
 }
@@ -233,8 +308,12 @@ void Engine::AwakeTree(Node* n) {
     if (!n->ActiveInHierarchy() || n->IsDestroyed()) return;
     for (size_t i = 0; i < n->components_.size(); ++i) {
         Component* c = n->components_[i].get();
-        if (!c->awoken_) AwakeComponent(c);
-        else if (c->enabled_ && !c->IsDestroyed()) c->OnEnable();
+        if (!c->awoken_) {
+            AwakeComponent(c);
+        } else if (c->enabled_ && !c->IsDestroyed()) {
+            Rejoin(c);
+            c->OnEnable();
+        }
         if (n->IsDestroyed() || !n->ActiveInHierarchy()) return;
     }
     for (size_t i = 0; i < n->children_.size(); ++i) AwakeTree(n->children_[i].get());

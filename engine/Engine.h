@@ -3,6 +3,7 @@
 // clock, stored settings, key-value store, resources). Game code reaches it through its context.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -126,13 +127,17 @@ public:
     Node* FindNode(std::string_view nameOrPath) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_) {
+        for (const FrameSlot& s : components_) {
+            Component* c = s.c;
             if (!c || c->IsDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c))
                 if (includeInactive || c->GetNode()->ActiveInHierarchy()) return t;
         }
         return nullptr;
     }
+
+    // Components the next frame's Update pass will visit (awake ones with per-frame work).
+    size_t FrameListSize() const;
 
     // Every camera component not yet destroyed, in creation order (shown or not).
     const std::vector<Camera*>& Cameras() const { return cameras_; }
@@ -158,8 +163,22 @@ public:
 private:
     friend class Node;
     friend class Component;
+    // A component and its place in the creation order; the lists below are sorted by that place, so a
+    // component is found by a binary search, and a gone one leaves a null entry until the end of the frame.
+    struct FrameSlot {
+        uint64_t order;
+        Component* c;
+    };
+    static std::vector<FrameSlot>::iterator SlotOf(std::vector<FrameSlot>& list, uint64_t order);
     void RegisterComponent(Component* c);
     void UnregisterComponent(Component* c);
+    void SleepComponent(Component* c, double due);
+    void WakeComponent(Component* c);
+    // Puts a component that may run again (woken, awoken, enabled or activated) back into the frame
+    // lists it still has work in. The frame drops the ones that cannot run.
+    void Rejoin(Component* c);
+    void Join(std::vector<FrameSlot>& list, size_t& cursor, Component* c);
+    void Leave(std::vector<FrameSlot>& list, const Component* c);
     void AwakeComponent(Component* c);
     void AwakeTree(Node* n);
     void DestroyTree(Node* n);
@@ -193,13 +212,20 @@ private:
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
-    // Every live component in creation order, and the frame lists: the ones that still may have work in
-    // Update / LateUpdate (a component leaves a list once its base hook has run). Destroyed entries are
-    // null until the end of the frame.
-    std::vector<Component*> components_;
-    std::vector<Component*> updateList_;
-    std::vector<Component*> lateList_;
+    // Every live component in creation order, and the frame lists: the ones that may run and still may
+    // have work in Update / LateUpdate (a component leaves a list once its base hook has run, while it
+    // sleeps, and while it is disabled, inactive or not yet awoken). Entries of components gone are null until the end of the frame.
+    std::vector<FrameSlot> components_;
+    std::vector<FrameSlot> updateList_;
+    std::vector<FrameSlot> lateList_;
     size_t updateDead_ = 0;
+    uint64_t nextOrder_ = 1;
+    // The entry the frame is at in each list while it walks it (kNoCursor otherwise): a component woken
+    // ahead of it runs in this frame, one behind it in the next, as when it had stayed in the list.
+    static constexpr size_t kNoCursor = static_cast<size_t>(-1);
+    size_t updateCursor_ = kNoCursor;
+    size_t lateCursor_ = kNoCursor;
+    std::vector<Component*> woken_;
     uint64_t poseSerial_ = 0;
     std::vector<Camera*> cameras_;
     int iterating_ = 0;

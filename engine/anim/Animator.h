@@ -55,6 +55,8 @@ public:
     // one second (logged once per name), so logic waiting for its end does not hang.
     void Play(std::string_view stateName);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
+    // Whether the current state loops, without copying its info (asked every frame).
+    bool CurrentStateLoops() const { return state_.loop; }
     void SetFloat(int id, float value) { floats_[id] = value; }
     void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
     float GetFloat(int id) const;

@@ -7,8 +7,6 @@ namespace engine {
 
 Component::~Component() { token_->alive = false; }
 
-Engine& Component::GetEngine() const { return node_->GetEngine(); }
-
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !IsDestroyed() && node_ && node_->ActiveInHierarchy();
 }
@@ -17,16 +15,20 @@ void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
     if (!awoken_ || IsDestroyed() || !node_->ActiveInHierarchy()) return;
-    if (e) OnEnable();
-    else OnDisable();
+    if (e) {
+        GetEngine().Rejoin(this);
+        OnEnable();
+    } else {
+        OnDisable();
+    }
 }
 
 void Component::SleepUntil(double due) {
-    GetEngine().Wakes().Sleep(this, due);
+    if (!destroyed_) GetEngine().SleepComponent(this, due);
 }
 
 void Component::WakeUp() {
-    if (sleepTicket_ != 0) GetEngine().Wakes().Wake(this);
+    if (sleepTicket_ != 0) GetEngine().WakeComponent(this);
 }
 
 RoutineId Component::StartCoroutine(Routine routine) {

@@ -28,7 +28,7 @@ public:
     virtual const char* TypeName() const = 0;
 
     Node* GetNode() const { return node_; }
-    Engine& GetEngine() const;
+    Engine& GetEngine() const { return *engine_; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
     bool IsActiveAndEnabled() const;
@@ -39,6 +39,7 @@ public:
     virtual void Deserialize(const nlohmann::json& fields) {}
 
     // Leaves the frame's Update and LateUpdate calls until the game clock reaches `due` or WakeUp is called.
+    // A sleeper is out of the frame lists meanwhile: it costs the frame nothing.
     void SleepUntil(double due);
     void WakeUp();
     bool IsAsleep() const { return sleepTicket_ != 0; }
@@ -65,7 +66,10 @@ private:
     friend class Engine;
     friend class WakeSchedule;
     Node* node_ = nullptr;
+    Engine* engine_ = nullptr;
+    uint64_t order_ = 0;        // place in the creation order, set on registration
     uint64_t sleepTicket_ = 0;  // the wake schedule's entry while asleep, 0 awake
+    uint32_t wakeEntries_ = 0;  // entries the wake schedule holds of it, stale ones of early wakes too
     uint64_t lastUpdateFrame_ = 0;
     bool slept_ = false;  // asleep since the last Update
     bool enabled_ = true;

@@ -60,6 +60,7 @@ void Node::ActivationChanged(bool nowActive) {
 
 void Node::Attach(std::unique_ptr<Component> c) {
     c->node_ = this;
+    c->engine_ = &engine_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     engine_.RegisterComponent(raw);

@@ -12,6 +12,7 @@ void WakeSchedule::Sleep(Component* c, double due) {
     const uint64_t ticket = nextTicket_++;
     c->sleepTicket_ = ticket;
     c->slept_ = true;
+    ++c->wakeEntries_;
     heap_.push_back({due, ticket, c});
     std::push_heap(heap_.begin(), heap_.end(), Later);
 }
@@ -24,14 +25,16 @@ void WakeSchedule::Wake(Component* c) {
     if (stale_ > 64 && stale_ * 2 > heap_.size()) Compact();
 }
 
-void WakeSchedule::WakeDue(double now) {
+void WakeSchedule::WakeDue(double now, std::vector<Component*>& woken) {
     while (!heap_.empty() && heap_.front().due <= now) {
         std::pop_heap(heap_.begin(), heap_.end(), Later);
         const Entry e = heap_.back();
         heap_.pop_back();
-        if (e.c->sleepTicket_ == e.ticket)
+        --e.c->wakeEntries_;
+        if (e.c->sleepTicket_ == e.ticket) {
             e.c->sleepTicket_ = 0;
-        else if (stale_ > 0)
+            woken.push_back(e.c);
+        } else if (stale_ > 0)
             --stale_;
     }
 }
@@ -47,13 +50,7 @@ void WakeSchedule::Forget(Component* c) {
         std::make_heap(heap_.begin(), heap_.end(), Later);
     }
     c->sleepTicket_ = 0;
-}
-
-void WakeSchedule::Clear() {
-    for (const Entry& e : heap_)
-        if (e.c->sleepTicket_ == e.ticket) e.c->sleepTicket_ = 0;
-    heap_.clear();
-    stale_ = 0;
+    c->wakeEntries_ = 0;
 }
 
 bool WakeSchedule::IsAsleep(const Component* c) const {
@@ -61,7 +58,11 @@ bool WakeSchedule::IsAsleep(const Component* c) const {
 }
 
 void WakeSchedule::Compact() {
-    std::erase_if(heap_, [](const Entry& e) { return e.c->sleepTicket_ != e.ticket; });
+    std::erase_if(heap_, [](const Entry& e) {
+        if (e.c->sleepTicket_ == e.ticket) return false;
+        --e.c->wakeEntries_;
+        return true;
+    });
     std::make_heap(heap_.begin(), heap_.end(), Later);
     stale_ = 0;
 }

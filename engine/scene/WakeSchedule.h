@@ -16,11 +16,11 @@ public:
     void Sleep(Component* c, double due);
     // Wakes `c` now; nothing for a component that is awake.
     void Wake(Component* c);
-    // Wakes every component whose due time is at or before `now`.
-    void WakeDue(double now);
-    // Forgets `c` (it is going away) without touching it later.
+    // Wakes every component whose due time is at or before `now`, adding each to `woken` in the order
+    // of their due times.
+    void WakeDue(double now, std::vector<Component*>& woken);
+    // Forgets `c` (it is going away) without touching it later: its entries go, stale ones too.
     void Forget(Component* c);
-    void Clear();
 
     bool IsAsleep(const Component* c) const;
     // Entries held, stale ones included.

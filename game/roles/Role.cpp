@@ -106,6 +106,9 @@ void Role::Start() {
 }
 
 void Role::OnDestroy() {
+    // Gone at the end of the frame, as the queue's hold on it: the ones behind move up.
+    if (IsLeaving && m_CurrentRE)
+        if (RE::MetaEvents::MetaEvent* me = m_CurrentRE->CurrentMetaEvent()) me->OnRoleLeaving();
     m_FSM.Destroy();
 }
 
@@ -291,12 +294,25 @@ void Role::WakeAll() {
             if (auto* role = dynamic_cast<Role*>(r); role && !role->IsDestroyed()) role->WakeRole();
 }
 
+void Role::OnWoken(uint64_t missedFrames) {
+    if (m_CurrentRE) m_CurrentRE->CatchUpQuiet(missedFrames, GetEngine().GetTime().deltaTime);
+}
+
+void Role::RestFor(uint64_t frames) {
+    // A shorter quiet stretch is not worth a sleep.
+    constexpr uint64_t kMinRestFrames = 3;
+    if (frames < kMinRestFrames) return;
+    const engine::Time& time = GetEngine().GetTime();
+    // Half a frame short of the frame the clock acts in, so that rounding cannot make it late.
+    SleepRole(time.time + (static_cast<double>(frames) + 0.5) * time.deltaTime);
+}
+
 bool Role::IsBodyStill() const {
     if (turnTime_ > 0 || isWishingChangeAni || !AI || AI->canMove) return false;
     if (!(AI->velocity() == engine::Vec3::Zero())) return false;
     const FSM::FSMState* state = m_FSM.activeState;
     if (!state || state->IsExiting()) return false;
-    return !animator || animator->GetCurrentAnimatorStateInfo(0).loop;
+    return !animator || animator->CurrentStateLoops();
 }
 
 void Role::UpdateTurn(float dt) {

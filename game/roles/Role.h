@@ -144,13 +144,22 @@ public:
     // --- Sleeping between frames ---
     // The role, its agent and its animator leave the frame until `due` (game seconds) or WakeRole.
     void SleepRole(double due);
-    void WakeRole();
+    void WakeRole() override;
     // Every role of the campus: something any of them may be waiting on has changed (the hour, a
     // build, a level, a hire, a building's buff).
     static void WakeAll();
     // The body is still and holds its pose: not turning, no animation asked for, the agent standing,
     // the state looping with no switch pending.
     bool IsBodyStill() const;
+    // A sleep during a quiet stretch of the routine: its clock runs on over the skipped frames.
+    void OnWoken(uint64_t missedFrames) override;
+
+    // Roles may sleep through quiet stretches (tests compare runs with it off).
+    GAME_STATIC(bool, RestAllowed, true)
+
+protected:
+    // Asleep for `frames` frames of the current dt (nothing for a stretch too short to be worth it).
+    void RestFor(uint64_t frames);
 
 private:
     void UpdateTurn(float dt);

@@ -36,8 +36,6 @@ constexpr float kWeakValue = 100;
 constexpr float kHurrySpeedFloor = 16, kHurrySpeedCeil = 25;
 constexpr float kTutorialOutsideSpeed = 20;
 constexpr int kTutorialStep = 1;
-// A shorter quiet stretch is not worth a sleep.
-constexpr uint64_t kMinRestFrames = 3;
 
 constexpr PropertyName kFour[] = {PropertyName::Clean, PropertyName::Satiety, PropertyName::Mood,
                                   PropertyName::Health};
@@ -253,15 +251,7 @@ void Student::TryRest() {
     if (!RestAllowed() || !IsInRoom || m_CurrentRE != Routine()) return;
     if (!AI || AI->maxSpeed > 15 || !IsBodyStill()) return;
     if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax) return;
-    const engine::Time& time = GetEngine().GetTime();
-    const uint64_t frames = Routine()->QuietFrames(time.deltaTime);
-    if (frames < kMinRestFrames) return;
-    // Half a frame short of the frame the clock acts in, so that rounding cannot make it late.
-    SleepRole(time.time + (static_cast<double>(frames) + 0.5) * time.deltaTime);
-}
-
-void Student::OnWoken(uint64_t missedFrames) {
-    if (m_CurrentRE == Routine()) Routine()->CatchUpQuiet(missedFrames, GetEngine().GetTime().deltaTime);
+    RestFor(Routine()->QuietFrames(GetEngine().GetTime().deltaTime));
 }
 
 void Student::SetNormalSpeed() {

@@ -92,8 +92,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    // A sleep during a quiet use: the use's clock runs on over the skipped frames.
-    void OnWoken(uint64_t missedFrames) override;
 
     void Init() override;
     void InitBySaveData(const Ondo::Data::StudentData& data);
@@ -174,9 +172,6 @@ public:
     // Normal walking speed (cards included).
     float NormalSpeed() const;
     bool IsHurrying() const { return _isComputeSpeed; }
-
-    // Quiet uses may be slept through (tests compare runs with it off).
-    GAME_STATIC(bool, RestAllowed, true)
 
     // Missions counting graduations; unset until missions exist.
     GAME_STATIC(std::function<void(Constant::TaskType, int)>, UpdateNormalTask)

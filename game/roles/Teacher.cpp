@@ -30,6 +30,18 @@ bool Teacher::IsClassWindowOpen() const {
     return false;
 }
 
+bool Teacher::IsClassNextHour() const {
+    const int next = (TimeManager::GetInstance()->GetCurrentHour() + 1) % 24;
+    for (const auto& t : _tables)
+        if (t.startTime == next) return true;
+    return false;
+}
+
+bool Teacher::MayRest() const {
+    if (m_CurrentRE == _goToShangKe.get()) return true;
+    return !IsClassWindowOpen() && !IsClassNextHour();
+}
+
 void Teacher::Update() {
     if (Global::IsLoadDone() && m_CurrentRE) {
         const bool open = IsClassWindowOpen();

@@ -22,7 +22,13 @@ public:
 
     // A class window is open: from half past the hour before a class until the class ends.
     bool IsClassWindowOpen() const;
+    // A class starts with the next hour (its window opens at half past this one).
+    bool IsClassNextHour() const;
     RE::RE_GoToShangKe* GoToShangKe() const { return _goToShangKe.get(); }
+
+protected:
+    // At the post, the window opening at half past the hour is no event: stay awake for it.
+    bool MayRest() const override;
 
 private:
     std::unique_ptr<RE::RE_GoToShangKe> _goToShangKe;

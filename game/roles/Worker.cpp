@@ -43,6 +43,15 @@ void Worker::Update() {
     if (!Global::IsLoadDone()) return;
     WorkerUpdate();
     Role::Update();
+    TryRest();
+}
+
+void Worker::TryRest() {
+    // The shift ends with the hour or a dismissal, and both wake the worker; inside its room the
+    // speed holds.
+    if (!RestAllowed() || IsDestroyed() || !IsInRoom || !m_CurrentRE || !AI || AI->maxSpeed > 15) return;
+    if (!MayRest()) return;
+    if (IsBodyStill()) RestFor(m_CurrentRE->QuietFrames(GetEngine().GetTime().deltaTime));
 }
 
 void Worker::WorkerUpdate() {
@@ -175,6 +184,7 @@ void Worker::InitBySaveData() {
 bool Worker::Dismissal() {
     if (!IsWorking) return false;
     IsWorking = false;
+    WakeRole();  // the next check ends the cycle
     return true;
 }
 

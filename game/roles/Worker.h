@@ -56,6 +56,10 @@ public:
 protected:
     // Hurrying out of rooms while on duty, then the end of the shift. The role update follows.
     void WorkerUpdate();
+    // Whether the kind may sleep through a quiet stretch of its routine now.
+    virtual bool MayRest() const { return true; }
+    // At the end of a frame at the post in which only the routine's clock ran: asleep until it acts.
+    void TryRest();
 
     std::unique_ptr<RE::RE_GoToWork> _goToWork;
     bool _isComputeSpeed = false;

@@ -230,6 +230,7 @@ void GameManager::RemoveRole(Role* role) {
     auto* list = RoleDic.Get(role->RoleId);
     if (!list) return;
     role->RegisterPointUid = 0;
+    role->IsLeaving = true;
     std::erase(*list, role);
     GetEngine().Destroy(role->GetNode());
 }

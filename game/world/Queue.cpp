@@ -31,7 +31,16 @@ std::vector<QueuePoint> BuildQueueSlots(const std::vector<engine::Node*>& nodes,
 }
 
 void RoleQueue::Prune() {
+    const auto gap = std::find_if(_queueRoles.begin(), _queueRoles.end(), [](const auto& r) { return !r; });
+    if (gap == _queueRoles.end()) return;
+    const size_t from = static_cast<size_t>(gap - _queueRoles.begin());
     std::erase_if(_queueRoles, [](const auto& r) { return !r; });
+    WakeFrom(from);
+}
+
+void RoleQueue::WakeFrom(size_t from) {
+    for (size_t i = from; i < _queueRoles.size(); ++i)
+        if (_queueRoles[i]) _queueRoles[i]->WakeRole();
 }
 
 bool RoleQueue::StartQueue(Roles::RoleBase* role, QueuePoint& point) {
@@ -50,7 +59,11 @@ bool RoleQueue::StartQueue(Roles::RoleBase* role, QueuePoint& point) {
 
 void RoleQueue::RemoveQueue(Roles::RoleBase* role) {
     auto it = std::find(_queueRoles.begin(), _queueRoles.end(), role);
-    if (it != _queueRoles.end()) _queueRoles.erase(it);
+    if (it != _queueRoles.end()) {
+        const size_t from = static_cast<size_t>(it - _queueRoles.begin());
+        _queueRoles.erase(it);
+        WakeFrom(from);
+    }
     Prune();
 }
 

@@ -42,7 +42,10 @@ public:
     std::vector<Roles::RoleBase*> Waiting() const;
 
 private:
+    // Drops the roles gone; the ones behind a gap move up, so they are woken.
     void Prune();
+    // Wakes the roles from place `from` on (their places have changed).
+    void WakeFrom(size_t from);
 
     std::vector<QueuePoint> _queuePoints;
     // Weak, so that a role destroyed while waiting simply drops out.

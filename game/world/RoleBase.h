@@ -21,9 +21,13 @@ public:
     // The role's own point; 0 for none.
     uint32_t RegisterPointUid = 0;
     bool IsInPosition = false;
+    // Taken off the roster: the role goes at the end of the frame (and leaves its queue then).
+    bool IsLeaving = false;
 
     // Staff answer true with the building they work in.
     virtual bool GetWorkBuilding(Constant::BuildingID& bId, int& bIdx) const { return false; }
+    // Something the role may be waiting on has changed: a sleeping role runs again.
+    virtual void WakeRole() {}
 };
 
 }  // namespace Objects::Roles

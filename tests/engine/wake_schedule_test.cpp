@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -15,14 +17,21 @@ namespace {
 
 using engine::Node;
 
-// Counts its frames and the game time of each.
+// Counts its frames and the game time of each; writes its name into a shared log, and wakes another
+// sleeper from its own update when told to.
 struct Sleeper : engine::Component {
     ENGINE_COMPONENT(Sleeper)
 public:
     std::vector<double> updates, lates;
     std::vector<uint64_t> missed;  // frames skipped, as told on waking
+    std::vector<std::string>* log = nullptr;
+    Sleeper* wakes = nullptr;
     void OnWoken(uint64_t frames) override { missed.push_back(frames); }
-    void Update() override { updates.push_back(GetEngine().GetTime().time); }
+    void Update() override {
+        updates.push_back(GetEngine().GetTime().time);
+        if (log) log->push_back(GetNode()->Name());
+        if (wakes) std::exchange(wakes, nullptr)->WakeUp();
+    }
     void LateUpdate() override { lates.push_back(GetEngine().GetTime().time); }
 };
 
@@ -107,6 +116,14 @@ TEST_F(WakeScheduleTest, AnEarlyWakeRunsTheNextFrameAndTheOldDueTimeNoLongerCoun
     EXPECT_EQ(s->updates.size(), 1u) << "the later sleep replaces the earlier one";
 }
 
+TEST_F(WakeScheduleTest, ASleeperWokenEarlyAndThenDestroyedLeavesNoEntryBehind) {
+    S(2)->SleepUntil(Now() + 0.5);
+    S(2)->WakeUp();
+    e->DestroyImmediate(e->FindNode("Roles")->GetChild(2));
+    EXPECT_EQ(e->Wakes().Size(), 0u);
+    Step(3);  // past the old due time (the sanitizer build checks nothing reads it)
+}
+
 TEST_F(WakeScheduleTest, ASleeperDestroyedOrUnloadedIsForgotten) {
     S(0)->SleepUntil(Now() + 0.5);
     S(1)->SleepUntil(Now() + 0.5);
@@ -121,6 +138,54 @@ TEST_F(WakeScheduleTest, ASleeperDestroyedOrUnloadedIsForgotten) {
     e->LoadScene(1, engine::LoadSceneMode::Single);
     EXPECT_EQ(e->Wakes().Size(), 0u);
     Step(500);
+}
+
+TEST_F(WakeScheduleTest, AWakeDuringTheFrameRunsTheSleeperInThatFrameOnlyWhenItComesLater) {
+    std::vector<std::string> log;
+    for (int i = 0; i < 3; ++i) S(i)->log = &log;
+    // Asleep for a frame, so out of the frame lists. Then R0 wakes R2 (later in the frame), and R2
+    // wakes R1 (earlier in the frame).
+    S(1)->SleepUntil(Now() + 100);
+    S(2)->SleepUntil(Now() + 100);
+    Step();
+    log.clear();
+    S(0)->wakes = S(2);
+    S(2)->wakes = S(1);
+    S(1)->lates.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"R0", "R2"}));
+    EXPECT_EQ(S(1)->lates, std::vector<double>{Now()}) << "the late steps come after every update";
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"R0", "R1", "R2"})) << "back in creation order";
+}
+
+TEST_F(WakeScheduleTest, OnlyComponentsThatMayRunAreInTheFrameAndTheOthersComeBackInOrder) {
+    std::vector<std::string> log;
+    for (int i = 0; i < 3; ++i) S(i)->log = &log;
+    const size_t all = e->FrameListSize();
+    // Disabled, inactive, asleep: three ways out of the frame.
+    S(0)->SetEnabled(false);
+    e->FindNode("Roles")->GetChild(1)->SetActive(false);
+    S(2)->SleepUntil(Now() + 100);
+    Step();
+    EXPECT_EQ(e->FrameListSize(), all - 3);
+    EXPECT_TRUE(log.empty());
+    // Back in the opposite order: they still run in creation order.
+    S(2)->WakeUp();
+    e->FindNode("Roles")->GetChild(1)->SetActive(true);
+    S(0)->SetEnabled(true);
+    EXPECT_EQ(e->FrameListSize(), all);
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"R0", "R1", "R2"}));
+    // A component that sleeps while disabled comes back only when both are over.
+    S(0)->SetEnabled(false);
+    S(0)->SleepUntil(Now() + 0.25);
+    Step(2);
+    S(0)->SetEnabled(true);
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"R0", "R1", "R2"}));
 }
 
 }  // namespace

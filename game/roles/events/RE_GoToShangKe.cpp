@@ -42,6 +42,16 @@ void RE_GoToShangKe::MoveNextTarget() {
     }
 }
 
+uint64_t RE_GoToShangKe::QuietFrames(float dt) const {
+    if (dt <= 0 || CurMEName != ShangKe || !IsActingQuietly()) return 0;
+    if (!_teacher->IsWorking || !_teacher->IsClassWindowOpen()) return 0;
+    return FramesToTimer(dt, std::nullopt, false);
+}
+
+void RE_GoToShangKe::CatchUpQuiet(uint64_t frames, float dt) {
+    if (CurMEName == ShangKe && IsActingQuietly()) RunTicksOn(frames, dt, false);
+}
+
 void RE_GoToShangKe::RoleActionCondition() {
     if (CurMEName != ShangKe) return;
     ME::MetaEvent* me = CurrentMetaEvent();

@@ -19,6 +19,9 @@ public:
     int GetEndName() override { return OutRoom; }
     void RoleActionCondition() override;
     void MoveNextTarget() override;
+    // Teaching: the lesson ends with the class hours (the hour wakes the teacher) or the shift.
+    uint64_t QuietFrames(float dt) const override;
+    void CatchUpQuiet(uint64_t frames, float dt) override;
 
 private:
     Objects::Roles::Teacher* _teacher = nullptr;

@@ -58,6 +58,17 @@ void RE_GoToWork::MoveNextTarget() {
     }
 }
 
+uint64_t RE_GoToWork::QuietFrames(float dt) const {
+    // Off duty the next check ends the cycle.
+    if (dt <= 0 || CurMEName != Work || !IsActingQuietly() || !_worker->IsWorking) return 0;
+    if (!_worker->IsToStudentWork) return FramesToTimer(dt, kWorkCycleSeconds, true);
+    return FramesToTimer(dt, Ondo::Data::GameConfigManager::instance().GetItemCheckTime(role->TargetUid), false);
+}
+
+void RE_GoToWork::CatchUpQuiet(uint64_t frames, float dt) {
+    if (CurMEName == Work && IsActingQuietly()) RunTicksOn(frames, dt, true);
+}
+
 void RE_GoToWork::RoleActionCondition() {
     if (CurMEName != Work) return;
     ME::MetaEvent* me = CurrentMetaEvent();

@@ -22,6 +22,9 @@ public:
     int GetEndName() override { return OutRoom; }
     void RoleActionCondition() override;
     void MoveNextTarget() override;
+    // At the post, working a cycle or serving a student: only the cycle's clock runs.
+    uint64_t QuietFrames(float dt) const override;
+    void CatchUpQuiet(uint64_t frames, float dt) override;
 
 private:
     Objects::Roles::Worker* _worker = nullptr;

@@ -1,6 +1,7 @@
-// The quiet stretch of a use: while the student acts at an item and only the end condition's clock
-// runs, the frames ahead can be counted and skipped, then run on in one go when the student wakes.
+// The quiet stretches of a visit: while the student acts at an item and only the end condition's clock
+// runs, or waits in a queue behind somebody, the frames ahead are skipped; the clock runs on when it wakes.
 #include <algorithm>
+#include <cstdint>
 
 #include "config/GameConfigManager.h"
 #include "roles/Role.h"
@@ -15,9 +16,6 @@ using Ondo::Data::GameConfigManager;
 
 namespace {
 
-// A night in bed ends with the hour, and the hour wakes every student: sleep at most this long.
-constexpr uint64_t kMaxQuietFrames = 4096;
-
 bool IsClockCondition(RoleEventItemConditionType t) {
     return t == RoleEventItemConditionType::Self || t == RoleEventItemConditionType::Study ||
            t == RoleEventItemConditionType::SleepTime;
@@ -26,50 +24,28 @@ bool IsClockCondition(RoleEventItemConditionType t) {
 }  // namespace
 
 bool RE_StudentRoutine::InQuietUse() const {
-    if (isCompleted || CurMEName != UseItem) return false;
+    if (CurMEName != UseItem || !IsActingQuietly()) return false;
     const ItemEventDomain* row = CurrentRow();
-    const MetaEvent* me = CurrentMetaEvent();
-    if (!row || !me || !IsClockCondition(row->itemConditionType)) return false;
-    // The acting step: nothing to hand over, no step to finish, no repeating step, the head display up.
-    if (me->RunState != MetaEvents::MetaEventState::Running || !me->IsActing || me->IsStepCompleted() ||
-        me->IsPreparingToNext() || me->IsRepeating())
-        return false;
+    if (!row || !IsClockCondition(row->itemConditionType)) return false;
+    // The head display is up (a night in bed shows none).
     return row->itemConditionType == RoleEventItemConditionType::SleepTime || _isShowObjUI;
 }
 
 uint64_t RE_StudentRoutine::QuietFrames(float dt) const {
-    if (dt <= 0 || !InQuietUse()) return 0;
+    if (dt <= 0) return 0;
+    // Behind somebody in a queue until the queue moves, and that wakes the student.
+    if (IsWaitingQuietly()) return kMaxQuietFrames;
+    if (!InQuietUse()) return 0;
     const RoleEventItemConditionType type = CurrentRow()->itemConditionType;
-    float interval = checkInterval, timer = checkTimer;
-    float t = 0;
-    if (type == RoleEventItemConditionType::SleepTime) {
-        if (SleepEnds()) return 0;
-    } else {
-        t = GameConfigManager::instance().GetItemCheckTime(role->TargetUid);
-    }
-    for (uint64_t frame = 0; frame < kMaxQuietFrames; ++frame) {
-        interval += dt;
-        while (interval > CHECK_INTERVAL) {
-            interval -= CHECK_INTERVAL;
-            if (type == RoleEventItemConditionType::SleepTime) continue;
-            timer += CHECK_INTERVAL;
-            const bool due = type == RoleEventItemConditionType::Study ? timer >= t : timer > t;
-            if (due) return frame;
-        }
-    }
-    return kMaxQuietFrames;
+    // A night in bed ends with the hour, and the hour wakes every student.
+    if (type == RoleEventItemConditionType::SleepTime) return SleepEnds() ? 0 : kMaxQuietFrames;
+    return FramesToTimer(dt, GameConfigManager::instance().GetItemCheckTime(role->TargetUid),
+                         type == RoleEventItemConditionType::Study);
 }
 
 void RE_StudentRoutine::CatchUpQuiet(uint64_t frames, float dt) {
     if (!InQuietUse()) return;
-    const bool timed = CurrentRow()->itemConditionType != RoleEventItemConditionType::SleepTime;
-    for (uint64_t f = 0; f < frames; ++f) {
-        checkInterval += dt;
-        while (checkInterval > CHECK_INTERVAL) {
-            checkInterval -= CHECK_INTERVAL;
-            if (timed) checkTimer += CHECK_INTERVAL;
-        }
-    }
+    RunTicksOn(frames, dt, CurrentRow()->itemConditionType != RoleEventItemConditionType::SleepTime);
 }
 
 bool RE_StudentRoutine::SleepEnds() const {

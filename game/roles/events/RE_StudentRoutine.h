@@ -60,10 +60,8 @@ public:
     // The student acts at an item whose end condition is a clock (a timed use, a lesson, a night in
     // bed) and nothing else is under way in the routine.
     bool InQuietUse() const;
-    // Frames of `dt` that will pass before the end condition acts (0 when it may act next frame).
-    uint64_t QuietFrames(float dt) const;
-    // Runs the end condition's clock on over frames that were skipped.
-    void CatchUpQuiet(uint64_t frames, float dt);
+    uint64_t QuietFrames(float dt) const override;
+    void CatchUpQuiet(uint64_t frames, float dt) override;
     // The hour lies in the part of the night when students get up.
     bool SleepEnds() const;
     const std::vector<ItemEventDomain>& UseItemDomains() const { return _useItemDomains; }

@@ -31,6 +31,7 @@ void RoleEvent::StartEvent(std::function<void()> cb) {
 }
 
 void RoleEvent::EndingEvent(std::function<void()> cb) {
+    if (role) role->WakeRole();
     isCompleting = true;
     _endAction = std::move(cb);
 }
@@ -65,6 +66,43 @@ void RoleEvent::TickActionCondition() {
         const MetaEvent* me = CurrentMetaEvent();
         if (!me || !me->IsActing || isCompleted) break;
         RoleActionCondition();
+    }
+}
+
+bool RoleEvent::IsActingQuietly() const {
+    const MetaEvent* me = CurrentMetaEvent();
+    // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet.
+    return !isCompleted && me && me->RunState == MetaEventState::Running && me->IsActing &&
+           !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
+}
+
+bool RoleEvent::IsWaitingQuietly() const {
+    const MetaEvent* me = CurrentMetaEvent();
+    return !isCompleted && !isCompleting && me && me->IsWaitingBehind();
+}
+
+uint64_t RoleEvent::FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const {
+    if (!limit) return kMaxQuietFrames;
+    // The same float steps as TickActionCondition, so that the counted frame is the one it acts in.
+    float interval = checkInterval, timer = checkTimer;
+    for (uint64_t frame = 0; frame < kMaxQuietFrames; ++frame) {
+        interval += dt;
+        while (interval > CHECK_INTERVAL) {
+            interval -= CHECK_INTERVAL;
+            timer += CHECK_INTERVAL;
+            if (inclusive ? timer >= *limit : timer > *limit) return frame;
+        }
+    }
+    return kMaxQuietFrames;
+}
+
+void RoleEvent::RunTicksOn(uint64_t frames, float dt, bool timed) {
+    for (uint64_t f = 0; f < frames; ++f) {
+        checkInterval += dt;
+        while (checkInterval > CHECK_INTERVAL) {
+            checkInterval -= CHECK_INTERVAL;
+            if (timed) checkTimer += CHECK_INTERVAL;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Objects::Roles {
@@ -25,6 +26,8 @@ public:
 
     // Period of the end-condition checks while the role acts at an item.
     static constexpr float CHECK_INTERVAL = 0.1f;
+    // The longest sleep through a quiet stretch: more than a game hour, and the hour wakes every role.
+    static constexpr uint64_t kMaxQuietFrames = 4096;
 
     explicit RoleEvent(Role* role);
     virtual ~RoleEvent();
@@ -68,6 +71,13 @@ public:
     MetaEvent* CurrentMetaEvent() const { return GetMetaEvent(CurMEName); }
     bool IsCanBreak() const { return _isCanBreak; }
 
+    // --- The quiet stretch of an action ---
+    // While the role acts and only the end condition's clock runs, the frames ahead can be counted and
+    // skipped. Frames of `dt` before the end condition may act (0: it may act next frame).
+    virtual uint64_t QuietFrames(float dt) const { return 0; }
+    // Runs the end condition's clock on over frames that were skipped (nothing when no longer quiet).
+    virtual void CatchUpQuiet(uint64_t frames, float dt) {}
+
 protected:
     // Makes name the current meta event and starts it (the first meta event of a routine).
     void StartMetaEvent(int name);
@@ -76,6 +86,16 @@ protected:
     void TickActionCondition();
     // Switches to _nextEvent and runs the end callback; both at most once.
     void FinishEnded();
+    // The current meta event is in its acting step with nothing else under way: nothing to hand over,
+    // no step to finish, no repeating step.
+    bool IsActingQuietly() const;
+    // The current meta event stands in a queue behind somebody, and nothing asks the routine to end.
+    bool IsWaitingQuietly() const;
+    // Frames before the check tick at which checkTimer passes `limit` (reaches it with `inclusive`);
+    // without a limit, the condition acts only on events: kMaxQuietFrames.
+    uint64_t FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const;
+    // The check ticks of skipped frames, checkTimer counting along when `timed`.
+    void RunTicksOn(uint64_t frames, float dt, bool timed);
 
     // Indexed by the kind's small MetaEventName numbers: asked several times per role and frame.
     std::vector<std::unique_ptr<MetaEvent>> _metaEvents;

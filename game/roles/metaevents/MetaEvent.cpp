@@ -102,6 +102,7 @@ bool MetaEvent::RunStep(int step) {
     auto it = _stepActions.find(step);
     if (it == _stepActions.end()) return false;
     _isReachTarget = false;
+    _atSlot = false;
     it->second();
     return true;
 }
@@ -185,6 +186,7 @@ bool MetaEvent::MoveToQueueSlot(const Objects::QueuePoint& slot) {
     }
     isCanStop = true;
     _isNeedReachTarget = false;
+    _atSlot = true;
     return true;
 }
 

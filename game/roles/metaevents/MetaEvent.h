@@ -56,6 +56,11 @@ public:
     bool IsStepCompleted() const { return _isStepCompleted; }
     bool IsPreparingToNext() const { return _isPreParingToNext; }
     bool IsRepeating() const { return _isRepeat; }
+    // Standing at its queue slot behind somebody: nothing changes for the role until the queue moves
+    // (which wakes it).
+    virtual bool IsWaitingBehind() const { return false; }
+    // The role is going away: it leaves the queue it stands in.
+    virtual void OnRoleLeaving() {}
     Objects::Roles::Role* GetRole() const { return _role; }
     // Name of the kind, for logs and state dumps.
     virtual const char* KindName() const = 0;
@@ -93,6 +98,8 @@ protected:
     bool _isNeedReachTarget = false;
     bool _isReachTarget = false;
     bool _isRepeat = false;
+    // The step's last move to a queue slot found the role standing there, facing the right way.
+    bool _atSlot = false;
     bool _isLasting = true;
     int _step = 0;
     std::map<int, std::function<void()>> _stepActions;

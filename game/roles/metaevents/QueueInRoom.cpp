@@ -38,6 +38,15 @@ void QueueInRoom::OnEnter() {
     MetaEvent::OnEnter();
 }
 
+bool QueueInRoom::IsWaitingBehind() const {
+    return RunState == MetaEventState::Running && _isRepeat && _atSlot && !_isPreParingToNext && _targetRoom &&
+           !_targetRoom->IsFirstQueueRole(_role);
+}
+
+void QueueInRoom::OnRoleLeaving() {
+    if (_targetRoom) _targetRoom->RemoveQueue(_role);
+}
+
 void QueueInRoom::OnExit() {
     MetaEvent::OnExit();
     SetAvoidance(true);

@@ -14,6 +14,8 @@ public:
     void OnEnter() override;
     void OnExit() override;
     const char* KindName() const override { return "QueueInRoom"; }
+    bool IsWaitingBehind() const override;
+    void OnRoleLeaving() override;
 
 private:
     Objects::Room* _targetRoom = nullptr;

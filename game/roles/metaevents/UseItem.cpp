@@ -112,6 +112,16 @@ UseItem::UseItem(Role* role, bool islasting) : MetaEvent(role, islasting) {
     };
 }
 
+bool UseItem::IsWaitingBehind() const {
+    return RunState == MetaEventState::Running && _step == int(Step::Queue) && _isRepeat && _atSlot &&
+           !_isPreParingToNext && _targetItem && !_targetItem->QueueSlots().empty() &&
+           !_targetItem->IsFirstQueueRole(_role);
+}
+
+void UseItem::OnRoleLeaving() {
+    if (_targetItem) _targetItem->RemoveQueue(_role);
+}
+
 void UseItem::OnEnter() {
     _targetItem = ItemOf(_role->TargetUid);
     _targetPointUid = Global::IsPoint(_role->TargetUid) ? _role->TargetUid : 0;

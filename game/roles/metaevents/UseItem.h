@@ -20,6 +20,8 @@ public:
     void OnEnter() override;
     void OnExit() override;
     const char* KindName() const override { return "UseItem"; }
+    bool IsWaitingBehind() const override;
+    void OnRoleLeaving() override;
     uint32_t TargetPointUid() const { return _targetPointUid; }
 
 private:

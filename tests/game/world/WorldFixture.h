@@ -263,6 +263,8 @@ class TestRole : public Objects::Roles::RoleBase {
     ENGINE_COMPONENT(TestRole)
 public:
     bool isStaff = false;
+    int wakes = 0;  // times told that something it may wait on changed
+    void WakeRole() override { ++wakes; }
     Constant::BuildingID workBuilding = Constant::BuildingID::Gate;
     int workIndex = 0;
     bool GetWorkBuilding(Constant::BuildingID& bId, int& bIdx) const override {

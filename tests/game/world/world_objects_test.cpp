@@ -75,6 +75,7 @@ TEST_F(WorldQueue, SlotsAlongThePolylineFaceTheHead) {
 }
 
 TEST_F(WorldQueue, AFullQueueRefusesTheNextRoleAndMovesUpWhenOneLeaves) {
+    // Whoever moves up is woken (it may sleep while it waits behind somebody); nobody else is.
     StartCampus();
     auto* counter = Get<Item>("Shop0/ShopRoom/Counter");
     auto* room = Get<Room>("Shop0/ShopRoom");
@@ -98,15 +99,22 @@ TEST_F(WorldQueue, AFullQueueRefusesTheNextRoleAndMovesUpWhenOneLeaves) {
     EXPECT_TRUE(counter->IsFirstQueueRole(a));
     EXPECT_FALSE(counter->IsFirstQueueRole(b));
 
+    EXPECT_EQ(a->wakes + b->wakes + c->wakes, 0) << "joining at the end moves nobody";
+
     counter->RemoveQueue(a);
+    EXPECT_EQ(b->wakes, 1);
     ASSERT_TRUE(counter->StartQueue(b, p));
     EXPECT_EQ(p, counter->QueueSlots()[0]);
     ASSERT_TRUE(counter->StartQueue(c, p));
     EXPECT_EQ(p, counter->QueueSlots()[1]);
+    counter->RemoveQueue(c);
+    EXPECT_EQ(b->wakes, 1) << "the last one leaving moves nobody";
+    ASSERT_TRUE(counter->StartQueue(c, p));
     // A role that is destroyed while waiting drops out.
     Engine().DestroyImmediate(b->GetNode());
     ASSERT_TRUE(counter->StartQueue(c, p));
     EXPECT_EQ(p, counter->QueueSlots()[0]);
+    EXPECT_EQ(c->wakes, 1) << "the one behind a role gone moves up";
 }
 
 TEST_F(WorldRoomOrder, MoreDeskPointsPerStudentOnTheWayOrdersFirst) {
