@@ -23,16 +23,6 @@ const char* ToString(PathStatus status) {
     return "?";
 }
 
-namespace {
-
-uint32_t Heuristic(int ax, int az, int bx, int bz) {
-    const uint32_t dx = static_cast<uint32_t>(std::abs(ax - bx));
-    const uint32_t dz = static_cast<uint32_t>(std::abs(az - bz));
-    const uint32_t lo = std::min(dx, dz), hi = std::max(dx, dz);
-    return NavGraph::kStraightCost * hi + (NavGraph::kDiagonalCost - NavGraph::kStraightCost) * lo;
-}
-
-}  // namespace
 
 NavGraph::NavGraph(const NavGraphDesc& desc) : cellSize_(desc.cellSize) {
     bool any = false;
@@ -68,6 +58,10 @@ NavGraph::NavGraph(const NavGraphDesc& desc) : cellSize_(desc.cellSize) {
     cutCount_.assign(n, 0);
     walk_.assign(n, 0);
     moves_.assign(n, 0);
+    rowWords_ = (width_ + 63) / 64;
+    colWords_ = (depth_ + 63) / 64;
+    rowBits_.assign(static_cast<size_t>(depth_) * rowWords_, 0);
+    colBits_.assign(static_cast<size_t>(width_) * colWords_, 0);
 
     for (const NavArea& a : desc.walkable) {
         if (a.Empty()) continue;
@@ -130,6 +124,10 @@ void NavGraph::Refresh(int x0, int z0, int x1, int z1) {
             const uint8_t w = base_[i] && cutCount_[i] == 0;
             walkableCount_ += static_cast<int>(w) - static_cast<int>(walk_[i]);
             walk_[i] = w;
+            uint64_t& row = rowBits_[static_cast<size_t>(z) * rowWords_ + (x >> 6)];
+            uint64_t& col = colBits_[static_cast<size_t>(x) * colWords_ + (z >> 6)];
+            row = (row & ~(1ull << (x & 63))) | (static_cast<uint64_t>(w) << (x & 63));
+            col = (col & ~(1ull << (z & 63))) | (static_cast<uint64_t>(w) << (z & 63));
         }
     UpdateMoves(std::max(0, x0 - 1), std::max(0, z0 - 1), std::min(width_ - 1, x1 + 1),
                 std::min(depth_ - 1, z1 + 1));
@@ -310,66 +308,6 @@ int NavGraph::Region(int cell) const {
     return region_[cell];
 }
 
-bool NavGraph::Search(int start, int goal) const {
-    const size_t n = walk_.size();
-    if (g_.size() != n) {
-        g_.assign(n, 0);
-        stamp_.assign(n, 0);
-        parent_.assign(n, 0);
-        searchStamp_ = 0;
-    }
-    if (searchStamp_ >= UINT32_MAX - 2) {
-        std::fill(stamp_.begin(), stamp_.end(), 0);
-        searchStamp_ = 0;
-    }
-    searchStamp_ += 2;
-    const uint32_t open = searchStamp_, closed = searchStamp_ + 1;
-    const int gx = CellX(goal), gz = CellZ(goal);
-    // The heuristic weighs 1.5 times the cost so far: far fewer cells are opened round obstacles, and
-    // the string pull straightens most of the small detour that costs (under 1% longer on a campus).
-    auto key = [](uint32_t g, uint32_t h) {
-        return (static_cast<uint64_t>(g * kCostWeight + h * kHeuristicWeight) << 32) | h;
-    };
-    auto later = [](const HeapEntry& a, const HeapEntry& b) {
-        return a.key > b.key || (a.key == b.key && a.cell > b.cell);
-    };
-    heap_.clear();
-    g_[start] = 0;
-    stamp_[start] = open;
-    heap_.push_back({key(0, Heuristic(CellX(start), CellZ(start), gx, gz)), start, 0});
-    bool found = false;
-    while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        const HeapEntry top = heap_.back();
-        heap_.pop_back();
-        const int c = top.cell;
-        if (stamp_[c] == closed || top.g != g_[c]) continue;  // superseded entry
-        if (c == goal) {
-            found = true;
-            break;
-        }
-        stamp_[c] = closed;
-        const int x = c % width_, z = c / width_;
-        for (uint8_t m = moves_[c]; m; m &= static_cast<uint8_t>(m - 1)) {
-            const int d = __builtin_ctz(m);
-            const int nb = c + offsets_[d];
-            const uint32_t ng = top.g + DirCost(d);
-            if (stamp_[nb] == closed || (stamp_[nb] == open && ng >= g_[nb])) continue;
-            g_[nb] = ng;
-            stamp_[nb] = open;
-            parent_[nb] = static_cast<uint8_t>(Opposite(d));
-            heap_.push_back({key(ng, Heuristic(x + kDx[d], z + kDz[d], gx, gz)), nb, ng});
-            std::push_heap(heap_.begin(), heap_.end(), later);
-        }
-    }
-    if (!found) return false;
-    cells_.clear();
-    for (int c = goal; c != start; c += offsets_[parent_[c]]) cells_.push_back(c);
-    cells_.push_back(start);
-    std::reverse(cells_.begin(), cells_.end());
-    return true;
-}
-
 PathStatus NavGraph::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const {
     out.clear();
     const NearestPoint s = NearestWalkable(from), g = NearestWalkable(to);
@@ -423,8 +361,9 @@ void NavGraph::SmoothCells(Vec3 start, const std::vector<int>& cells, Vec3 end,
 
 size_t NavGraph::MemoryBytes() const {
     size_t bytes = sizeof(*this) + base_.capacity() + cutCount_.capacity() * 2 + walk_.capacity() +
-                   moves_.capacity() + region_.capacity() * 4 + g_.capacity() * 4 + stamp_.capacity() * 4 +
-                   parent_.capacity() + heap_.capacity() * sizeof(HeapEntry) +
+                   moves_.capacity() + (rowBits_.capacity() + colBits_.capacity()) * 8 +
+                   region_.capacity() * 4 + g_.capacity() * 4 + stamp_.capacity() * 4 +
+                   parent_.capacity() + from_.capacity() * 4 + heap_.capacity() * sizeof(HeapEntry) +
                    cells_.capacity() * sizeof(int) + points_.capacity() * sizeof(Vec3) +
                    flood_.dist.capacity() * 4 + flood_.dirs.capacity();
     for (auto& b : flood_.buckets) bytes += b.capacity() * sizeof(int);

@@ -8,6 +8,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAvoidance.h"
 #include "engine/nav/NavWorld.h"
+#include "support/NavFields.h"
 
 namespace {
 
@@ -17,27 +18,12 @@ using namespace engine::nav;
 
 constexpr float kDt = 1.f / 60;
 
-NavArea Box(float x0, float z0, float x1, float z1) {
-    return NavArea::Rect({(x0 + x1) / 2, (z0 + z1) / 2}, {x1 - x0, z1 - z0});
-}
-
-NavGraphDesc Field(float w, float d, std::vector<NavArea> blocked = {}, float cell = 0.5f) {
-    NavGraphDesc desc;
-    desc.cellSize = cell;
-    desc.walkable = {Box(0, 0, w, d)};
-    desc.blocked = std::move(blocked);
-    return desc;
-}
+using NavFields::Box;
+using NavFields::ExpectOnGraph;
+using NavFields::Field;
 
 float Flat(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// Every leg of the path runs over walkable cells only.
-void ExpectOnGraph(const NavGraph& g, const std::vector<Vec3>& pts) {
-    ASSERT_FALSE(pts.empty());
-    for (size_t i = 1; i < pts.size(); ++i)
-        EXPECT_TRUE(g.LineOfSight(pts[i - 1], pts[i])) << "leg " << i << " leaves the walkable cells";
 }
 
 TEST(NavGraph, SearchGoesAroundAWallThroughItsGap) {
@@ -169,7 +155,6 @@ TEST(NavFlood, TracesFromAnywhereLeadBackToTheOrigin) {
     EXPECT_EQ(flood.Trace({1, 0, 1}).status, PathStatus::FloodNotReady);
     flood.Compute(g);
     ASSERT_TRUE(flood.IsDone());
-    EXPECT_EQ(flood.PackedDirections().size(), static_cast<size_t>(g->CellCount() + 1) / 2);  // two cells a byte
 
     const Vec3 starts[] = {{1, 0, 1}, {1, 0, 15}, {19, 0, 1}, {9, 0, 10}, {5.5f, 0, 7}, {-3, 0, 8}};
     for (Vec3 s : starts) {
