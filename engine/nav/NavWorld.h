@@ -53,8 +53,9 @@ public:
     // budget goes on at the next call.
     void ProcessFloods(size_t cellBudget = SIZE_MAX);
     size_t PendingFloods() const { return queue_.size(); }
-    // Cells flooded per frame by the world's routine: bounds the work of one frame (about a millisecond).
-    size_t floodCellsPerFrame = 65'536;
+    // Cells flooded per frame by the world's routine: bounds the work of one frame (under a millisecond
+    // in Release).
+    size_t floodCellsPerFrame = 32'768;
 
     AvoidanceSystem& Avoidance() { return avoidance_; }
 
