@@ -53,9 +53,9 @@ public:
     // budget goes on at the next call.
     void ProcessFloods(size_t cellBudget = SIZE_MAX);
     size_t PendingFloods() const { return queue_.size(); }
-    // Cells flooded per frame by the world's routine: bounds the work of one frame (under a millisecond
-    // in Release).
-    size_t floodCellsPerFrame = 32'768;
+    // Cells flooded per frame by the world's routine: bounds the work of one frame (about 0.2 ms in
+    // Release; a flood of the larger campus takes some 25 frames, searches answer its door meanwhile).
+    size_t floodCellsPerFrame = 8'192;
 
     AvoidanceSystem& Avoidance() { return avoidance_; }
 
