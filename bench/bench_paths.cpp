@@ -1,5 +1,5 @@
-// Walking paths on the shipped campuses: the flood precomputation for every door of the larger campus
-// (time and memory) and searched paths between doors and item spots.
+// Walking paths on the shipped campuses: the floods of every door (time and memory) and searched paths
+// between doors and item spots (median and p99 of single queries).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,28 +56,36 @@ struct Campus {
     }
 };
 
-// ChuShi has the most rooms and so the most doors.
+const char* const kScenes[] = {"QingBei", "ChuShi"};
+
+// Every door's flood, as when each door of the campus has been walked to once (the game floods a door
+// when it is first asked for, none at load).
 void BM_FloodEveryDoor(benchmark::State& state) {
-    Campus campus("ChuShi");
-    size_t bytes = 0;
+    Campus campus(kScenes[state.range(0)]);
+    size_t bytes = 0, runs = 0;
     for (auto _ : state) {
         std::vector<FloodPath> floods;
         floods.reserve(campus.doors.size());
         for (Vec3 d : campus.doors) floods.emplace_back(d).Compute(campus.graph);
-        bytes = 0;
-        for (auto& f : floods) bytes += f.MemoryBytes();
+        bytes = runs = 0;
+        for (auto& f : floods) {
+            bytes += f.MemoryBytes();
+            runs += f.RunCount();
+        }
         benchmark::DoNotOptimize(floods.data());
     }
     state.counters["doors"] = static_cast<double>(campus.doors.size());
     state.counters["cells"] = campus.graph->CellCount();
     state.counters["flood_KiB"] = bytes / 1024.0;
+    state.counters["runs_per_row"] =
+        static_cast<double>(runs) / campus.doors.size() / std::max(1, campus.graph->Depth());
     state.counters["graph_KiB"] = campus.graph->MemoryBytes() / 1024.0;
+    state.SetLabel(kScenes[state.range(0)]);
 }
-BENCHMARK(BM_FloodEveryDoor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodEveryDoor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A door to an item spot somewhere on the campus, drawn at random (fixed seed).
 void BM_SearchDoorToItem(benchmark::State& state) {
-    static const char* kScenes[] = {"QingBei", "ChuShi"};
     Campus campus(kScenes[state.range(0)]);
     std::mt19937 rng(7);
     std::uniform_int_distribution<size_t> door(0, campus.doors.size() - 1), spot(0, campus.spots.size() - 1);
@@ -92,12 +100,27 @@ void BM_SearchDoorToItem(benchmark::State& state) {
         us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+    std::sort(us.begin(), us.end());
     for (auto _ : state) {
         auto status = campus.graph->FindPath(campus.doors[door(rng)], campus.spots[spot(rng)], out);
         benchmark::DoNotOptimize(status);
     }
+    // Lengths against the floods from the doors, which follow shortest cell chains.
+    double length = 0, shortest = 0;
+    for (size_t d = 0; d < campus.doors.size(); d += 9) {
+        FloodPath flood(campus.doors[d]);
+        flood.Compute(campus.graph);
+        for (size_t s = d % 13; s < campus.spots.size(); s += campus.spots.size() / 12 + 1) {
+            auto ref = flood.Trace(campus.spots[s]);
+            auto path = campus.graph->FindPath(campus.spots[s], campus.doors[d]);
+            if (!ref.Ok() || !path.Ok()) continue;
+            length += path.Length();
+            shortest += ref.Length();
+        }
+    }
+    state.counters["length_vs_flood"] = length / std::max(1e-9, shortest);
     state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
     state.counters["complete_of_1000"] = complete;
     state.SetLabel(kScenes[state.range(0)]);
 }

@@ -98,8 +98,10 @@ public:
 
 private:
     friend class FloodPath;
-    // Scratch for floods: distances and the bucket ring, reused between floods.
+    // Scratch for floods: distances and the bucket ring, reused between floods. `holder` is the ticket of
+    // the flood whose work it holds.
     struct FloodScratch {
+        uint64_t holder = 0, lastTicket = 0;
         std::vector<uint32_t> dist;
         std::vector<uint8_t> dirs;
         std::vector<int> buckets[8];
@@ -116,7 +118,14 @@ private:
     void UpdateMoves(int x0, int z0, int x1, int z1);
     bool WalkableXZ(int x, int z) const { return InGrid(x, z) && walk_[Index(x, z)] != 0; }
     void EnsureRegions() const;
-    bool Search(int start, int goal) const;  // A*; on success cells_ holds the chain start..goal
+    // A* over jump points; on success cells_ holds the chain of cells start..goal.
+    bool Search(int start, int goal) const;
+    int JumpStraight(int c, int d, int goal) const;
+    // The scan of a straight jump on bit lines: from position p0 along `line` (one step +1 or -1), the
+    // first position where the line is blocked (-1) or a side line opens or the goal lies (that position).
+    int ScanLine(const uint64_t* line, const uint64_t* sideA, const uint64_t* sideB, int words, int p0,
+                 int step, int goal) const;
+    int JumpDiagonal(int c, int d, int goal) const;
 
     float cellSize_ = 0.5f;
     Vec2 origin_;
@@ -128,6 +137,9 @@ private:
     std::vector<uint16_t> cutCount_;  // number of cuts over each cell
     std::vector<uint8_t> walk_;
     std::vector<uint8_t> moves_;
+    // Walkable cells as bits, 64 to a word: rows (x along a row of z) and columns (z along a column of x).
+    int rowWords_ = 0, colWords_ = 0;
+    std::vector<uint64_t> rowBits_, colBits_;
     struct CutRecord {
         std::vector<int> cells;
         int x0, z0, x1, z1;
@@ -139,16 +151,16 @@ private:
     mutable std::vector<int32_t> region_;
     mutable uint64_t regionVersion_ = 0;
     // Search scratch.
-    // Open-list entry ordered by key: weighted f in the high half, h (nearer the goal first) in the low.
+    // Open-list entry ordered by key: f = g + h in the high half, h (nearer the goal first) in the low.
     struct HeapEntry {
         uint64_t key;
         int cell;
         uint32_t g;
     };
-    static constexpr uint32_t kCostWeight = 2, kHeuristicWeight = 3;
     mutable std::vector<uint32_t> g_;
     mutable std::vector<uint32_t> stamp_;
-    mutable std::vector<uint8_t> parent_;
+    mutable std::vector<uint8_t> parent_;  // the direction a jump point was reached in
+    mutable std::vector<int32_t> from_;    // the jump point it was reached from
     mutable std::vector<HeapEntry> heap_;
     mutable uint32_t searchStamp_ = 0;
     mutable std::vector<int> cells_;

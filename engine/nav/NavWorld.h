@@ -1,6 +1,7 @@
 #pragma once
 // The navigation service of an engine: the current walkable graph, queued flood computations whose
-// completions are reported on the main loop, and local avoidance between walkers.
+// completions are reported on the main loop, and local avoidance between walkers. Floods are worked out
+// in slices of a cell budget per frame, so that a large graph never stalls one frame.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,14 +40,22 @@ public:
     PathStatus FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const;
     NearestPoint NearestWalkable(Vec3 p) const;
 
-    // Queues a flood from `origin`; `onDone` runs once it is computed, on a later frame (never inside
-    // this call). Floods are computed in the order they were started, on the graph current at that time.
-    std::shared_ptr<FloodPath> StartFlood(Vec3 origin, std::function<void(FloodPath&)> onDone = {});
-    // Computes queued floods until `cellBudget` cells have been flooded (at least one flood per call).
+    // When a started flood works out its directions: at once, or when it is first asked for (Demand).
+    enum class FloodStart { Now, OnFirstUse };
+    // Queues a flood from `origin`; `onDone` runs on a later frame (never inside this call), once it is
+    // computed (Now) or once it is ready to be asked for (OnFirstUse). Floods are handled in the order
+    // they were started, on the graph current at that time.
+    std::shared_ptr<FloodPath> StartFlood(Vec3 origin, std::function<void(FloodPath&)> onDone = {},
+                                          FloodStart when = FloodStart::Now);
+    // Queues the computation of a flood that is not done yet (nothing when it is done or queued).
+    void Demand(const std::shared_ptr<FloodPath>& flood);
+    // Works on queued floods until about `cellBudget` cells have been flooded; a flood cut off by the
+    // budget goes on at the next call.
     void ProcessFloods(size_t cellBudget = SIZE_MAX);
     size_t PendingFloods() const { return queue_.size(); }
-    // Cells flooded per frame by the world's routine: bounds the work of one frame.
-    size_t floodCellsPerFrame = 1'000'000;
+    // Cells flooded per frame by the world's routine: bounds the work of one frame (about 0.2 ms in
+    // Release; a flood of the larger campus takes some 25 frames, searches answer its door meanwhile).
+    size_t floodCellsPerFrame = 8'192;
 
     AvoidanceSystem& Avoidance() { return avoidance_; }
 
@@ -54,8 +63,10 @@ private:
     struct Request {
         std::shared_ptr<FloodPath> flood;
         std::function<void(FloodPath&)> onDone;
+        bool compute = true;
     };
     Routine Pump();
+    void Enqueue(Request req);
 
     RoutineRunner* runner_;
     uint64_t pumpId_ = 0;

@@ -68,10 +68,15 @@ void PathManager::Precompute() {
     for (Objects::Room* room : gm->GetRooms()) {
         for (engine::Node* spot : room->inPoints) {
             if (!spot) continue;
-            m_FloodPaths.push_back(nav.StartFlood(spot->Position(), [self](engine::nav::FloodPath& flood) {
-                // The scene may have gone away while the flood was queued.
-                if (self) self->OnPathDelegate(flood);
-            }));
+            // Each flood works out its directions when a role first heads for its door (a search
+            // answers until then): a load floods nothing, and only the doors in use cost memory.
+            m_FloodPaths.push_back(nav.StartFlood(
+                spot->Position(),
+                [self](engine::nav::FloodPath& flood) {
+                    // The scene may have gone away while the flood was queued.
+                    if (self) self->OnPathDelegate(flood);
+                },
+                engine::nav::NavWorld::FloodStart::OnFirstUse));
         }
     }
 }
@@ -89,7 +94,9 @@ PathManager::Path PathManager::GetFloodPath(engine::Vec3 from, engine::Vec3 to) 
         if (Global::GetDistanceOnYPlane(flood->Origin(), to) >= kFloodMatchDistance) continue;
         Path path = flood->Trace(from);
         if (path.Ok()) return path;
-        // Not computed yet, or cut by an item built since: a search still finds the way.
+        // Not computed yet (it is from now on), or cut by an item built since: a search still finds
+        // the way.
+        if (path.status == engine::nav::PathStatus::FloodNotReady) GetEngine().GetNav().Demand(flood);
         return GetABPath(from, to);
     }
     engine::Log::Warning("没有找到FLood路径");

@@ -1,7 +1,8 @@
 #pragma once
 // Hands out the paths roles walk on a campus. When it first runs it builds the walkable graph from the
 // scene's walkable areas, lets built items cut their floor, and starts one flood from every room's
-// campus-side door spot, so a role anywhere can be routed to a door without a search. It answers the
+// campus-side door spot, so a role anywhere can be routed to a door without a search. A flood works out
+// its directions when a role first heads for its door; until then that door's paths are searched. It answers the
 // door and item spots of a role's target, and builds the straight paths that carry a role through a
 // doorway, off the graph.
 //
@@ -33,9 +34,9 @@ public:
 
     // One per door spot, in the order they were started.
     std::vector<std::shared_ptr<engine::nav::FloodPath>> m_FloodPaths;
-    // Every flood path has been computed.
+    // Every flood path is ready to be asked for.
     bool IsCalculated = false;
-    // Flood paths computed so far.
+    // Flood paths ready so far.
     int floodPathSum = 0;
     // The school gate: where a role entering the school heads for.
     engine::Node* Gate = nullptr;

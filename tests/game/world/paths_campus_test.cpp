@@ -1,13 +1,16 @@
 // The shipped campuses: every door reachable from the gate, every item spot from its room's door,
-// with every item built (all floors cut), and the precomputed floods answering door paths.
+// with every item built (all floors cut), the door floods answering door paths once asked for, and the
+// search as short as those floods.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/nav/FloodPath.h"
 #include "engine/nav/NavArea.h"
 #include "engine/nav/NavGraph.h"
 #include "foundation/Game.h"
@@ -138,17 +141,78 @@ void CheckFloods(int buildIndex) {
     EXPECT_EQ(pm->floodPathSum, static_cast<int>(doors));
     EXPECT_NE(std::find(log.all.begin(), log.all.end(), std::to_string(doors) + "个路径计算完毕"),
               log.all.end());
+    // Nothing is flooded at load: a door's flood is worked out once a path to it is asked for, and a
+    // search answers meanwhile.
+    for (const auto& f : pm->m_FloodPaths) EXPECT_FALSE(f->IsDone());
     for (auto* r : gm->GetRooms()) {
         auto path = pm->GetFloodPath(pm->Gate->Position(), r->inPoints[0]->Position());
         ASSERT_TRUE(path.Ok()) << r->GetNode()->Path();
         EXPECT_LT((path.points.back() - r->inPoints[0]->Position()).Length(), kOnFloor);
     }
+    // The demanded floods come in, in the order asked for, over the next frames.
+    const auto& first = pm->m_FloodPaths.front();
+    for (int frame = 0; frame < 60 && !first->IsDone(); ++frame) game.Engine().Step(0.02f);
+    ASSERT_TRUE(first->IsDone());
+    Vec3 door = gm->GetRooms().front()->inPoints[0]->Position();
+    auto traced = pm->GetFloodPath(pm->Gate->Position(), door);
+    EXPECT_EQ(traced.points, first->Trace(pm->Gate->Position()).points);
+    EXPECT_EQ(traced.points.back(), first->OriginPoint());
+}
+
+// Searched paths from doors to item spots against the floods from those doors, which follow shortest
+// cell chains: about as short, each and on the whole.
+void CheckSearchAgainstFloods(const std::string& scene) {
+    Game game;
+    engine::Node* env = InstantiateRoot(game, scene, "Environment");
+    engine::Node* areas = InstantiateRoot(game, scene, "NavAreas");
+    ASSERT_TRUE(env && areas);
+    auto graph = std::make_shared<NavGraph>(Paths::CollectAreas(areas, 0.5f));
+    std::vector<Vec3> doors, spots;
+    for (auto* b : Objects::CollectBuildings(env))
+        for (auto* r : b->rooms) {
+            for (auto* p : r->inPoints) doors.push_back(p->Position());
+            for (auto* it : r->items) {
+                for (auto& ch : it->GetNode()->Children())
+                    if (ch->mesh) graph->Cut(engine::nav::NavArea::Footprint(*ch));
+                for (auto* p : it->points) {
+                    p->Setup();
+                    spots.push_back(p->walkPoint->Position());
+                }
+            }
+        }
+    ASSERT_FALSE(doors.empty() || spots.empty());
+    double sum = 0, sumRef = 0;
+    int compared = 0;
+    for (size_t d = 0; d < doors.size(); d += 9) {
+        engine::nav::FloodPath flood(doors[d]);
+        flood.Compute(graph);
+        for (size_t s = d % 13; s < spots.size(); s += spots.size() / 12 + 1) {
+            auto ref = flood.Trace(spots[s]);
+            auto path = graph->FindPath(spots[s], doors[d]);
+            ASSERT_EQ(ref.Ok(), path.Ok()) << "door " << d << " spot " << s;
+            if (!path.Ok()) continue;
+            EXPECT_EQ(path.points.back(), ref.points.back());
+            EXPECT_LE(path.Length(), ref.Length() * 1.05f + 0.3f) << "door " << d << " spot " << s;
+            sum += path.Length();
+            sumRef += ref.Length();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 40);
+    EXPECT_LE(sum, sumRef * 1.01);
 }
 
 TEST(PathsCampus, DoorsAndItemSpotsAreReachableWithEveryItemBuilt) {
     for (const char* scene : kCampuses) {
         SCOPED_TRACE(scene);
         CheckReachable(scene);
+    }
+}
+
+TEST(PathsCampus, SearchedPathsAreAsShortAsTheFloodsFromTheDoors) {
+    for (const char* scene : kCampuses) {
+        SCOPED_TRACE(scene);
+        CheckSearchAgainstFloods(scene);
     }
 }
 
