@@ -36,10 +36,6 @@ const RoleConfig* ConfigOf(RoleID id) {
     return GameConfigManager::instance().RoleConfig.Get(id);
 }
 
-int CountOf(const BuildingData& b, RoleID id) {
-    return static_cast<int>(std::count(b.workers.begin(), b.workers.end(), static_cast<int>(id)));
-}
-
 bool IsHiredByPlayer(int roleId) {
     auto id = Constant::FromInt<RoleID>(roleId);
     const RoleConfig* row = id ? ConfigOf(*id) : nullptr;

@@ -78,6 +78,16 @@ bool MakeSchool(const std::filesystem::path& db) {
     return true;
 }
 
+// That school loaded again with sleeping allowed; null when either load fails.
+std::unique_ptr<Game> SleepingSchool(const std::filesystem::path& db) {
+    if (!MakeSchool(db)) return nullptr;
+    auto game = FilledSchool::NewGame(db, 11);
+    game->Engine().GetClock().SetNow(kNow);
+    Role::RestAllowed() = true;
+    if (!FilledSchool::Load(game->Engine())) return nullptr;
+    return game;
+}
+
 // A copy of that school, run for `hours`.
 Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) {
     TempDir dir;
@@ -162,12 +172,8 @@ Worker* FirstAsleep(bool teachers, bool servingNobody = false) {
 
 TEST(ScenarioSleep, WhatConcernsASleeperWakesIt) {
     TempDir dir;
-    const auto db = dir.Path() / "campus.db";
-    ASSERT_TRUE(MakeSchool(db));
-    auto game = FilledSchool::NewGame(db, 11);
-    game->Engine().GetClock().SetNow(kNow);
-    Role::RestAllowed() = true;
-    ASSERT_TRUE(FilledSchool::Load(game->Engine()));
+    auto game = SleepingSchool(dir.Path() / "campus.db");
+    ASSERT_TRUE(game);
     engine::Engine& e = game->Engine();
     auto& ev = EventManager::Get();
     auto some = [] { return !Registered().empty() && FirstAsleep(false) && CountAsleep() > 1; };
@@ -213,12 +219,8 @@ TEST(ScenarioSleep, WhatConcernsASleeperWakesIt) {
 // A teacher sleeps through the lesson; the end of the class hours wakes it and sends it back to its post.
 TEST(ScenarioSleep, ATeacherSleepsThroughTheLessonUntilTheClassHoursEnd) {
     TempDir dir;
-    const auto db = dir.Path() / "campus.db";
-    ASSERT_TRUE(MakeSchool(db));
-    auto game = FilledSchool::NewGame(db, 11);
-    game->Engine().GetClock().SetNow(kNow);
-    Role::RestAllowed() = true;
-    ASSERT_TRUE(FilledSchool::Load(game->Engine()));
+    auto game = SleepingSchool(dir.Path() / "campus.db");
+    ASSERT_TRUE(game);
     engine::Engine& e = game->Engine();
     auto teaching = [] {
         Worker* t = FirstAsleep(true);
