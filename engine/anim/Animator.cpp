@@ -2,8 +2,6 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <map>
-#include <mutex>
 #include <set>
 
 #include "engine/Engine.h"
@@ -54,19 +52,11 @@ AnimationTable AnimationTable::FromJson(const nlohmann::json& doc, const std::st
 }
 
 std::shared_ptr<const AnimationTable> AnimationTable::ForEngine(Engine& engine) {
-    // One table per engine, shared by its animators: a role spawned later reads no file. Kept while an
-    // animator holds it, so an engine made later at the same address reads its own.
-    static std::mutex lock;
-    static std::map<const Engine*, std::weak_ptr<const AnimationTable>> tables;
-    std::lock_guard guard(lock);
-    if (auto it = tables.find(&engine); it != tables.end())
-        if (auto table = it->second.lock()) return table;
+    // One table per engine, shared by its animators: a role spawned later reads no file.
     auto& res = engine.GetResources();
-    auto doc = res.LoadJson(kTablePath);
-    auto table = std::make_shared<const AnimationTable>(FromJson(*doc, res.DisplayName(kTablePath)));
-    std::erase_if(tables, [](const auto& entry) { return entry.second.expired(); });
-    tables[&engine] = table;
-    return table;
+    return res.Keep<AnimationTable>(kTablePath, [&] {
+        return std::make_shared<const AnimationTable>(FromJson(*res.LoadJson(kTablePath), res.DisplayName(kTablePath)));
+    });
 }
 
 int Animator::StringToHash(std::string_view name) {

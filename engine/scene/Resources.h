@@ -24,11 +24,23 @@ public:
     std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path);
     // Name to show in messages for a resource path.
     std::string DisplayName(const std::string& path) const;
-    void ClearCache() { cache_.clear(); }
+    // A value built once from this folder's documents (a table made from a file), shared by every
+    // user of these resources; one key names one type.
+    template <class T, class Make>
+    std::shared_ptr<const T> Keep(const std::string& key, Make&& make) {
+        auto& slot = kept_[key];
+        if (!slot) slot = std::shared_ptr<const T>(make());
+        return std::static_pointer_cast<const T>(slot);
+    }
+    void ClearCache() {
+        cache_.clear();
+        kept_.clear();
+    }
 
 private:
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> cache_;
+    std::map<std::string, std::shared_ptr<const void>> kept_;
 };
 
 }  // namespace engine
