@@ -8,6 +8,16 @@ AudioMixer::AudioMixer() {
     groups_.push_back({"Master", "MasterVolume", -1, 0});
     groups_.push_back({"Music", "MusicVolume", 0, 0});
     groups_.push_back({"Sound", "SoundVolume", 0, 0});
+    Regain();
+}
+
+// Every playing source asks for its group's gain each frame: keep the products, not the decibels.
+void AudioMixer::Regain() {
+    for (auto& g : groups_) {
+        g.gain = 1;
+        for (int i = static_cast<int>(&g - groups_.data()); i >= 0; i = groups_[i].parent)
+            g.gain *= DecibelsToGain(groups_[i].decibels);
+    }
 }
 
 int AudioMixer::Find(std::string_view group) const {
@@ -20,6 +30,7 @@ bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
     for (auto& g : groups_)
         if (g.parameter == parameter) {
             g.decibels = decibels;
+            Regain();
             return true;
         }
     return false;
@@ -36,10 +47,7 @@ bool AudioMixer::GetFloat(std::string_view parameter, float& decibels) const {
 
 float AudioMixer::GroupGain(std::string_view group) const {
     int i = Find(group);
-    if (i < 0) i = 0;
-    float gain = 1;
-    for (; i >= 0; i = groups_[i].parent) gain *= DecibelsToGain(groups_[i].decibels);
-    return gain;
+    return groups_[i < 0 ? 0 : i].gain;
 }
 
 float AudioMixer::DecibelsToGain(float decibels) {

@@ -28,8 +28,10 @@ private:
         std::string parameter;
         int parent = -1;
         float decibels = 0;
+        float gain = 1;  // through the parents
     };
     int Find(std::string_view group) const;
+    void Regain();
     std::vector<Group> groups_;
 };
 

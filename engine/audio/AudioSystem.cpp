@@ -55,11 +55,11 @@ Vec3 AudioSystem::ListenerPosition() const {
     return n ? n->Position() : Vec3{};
 }
 
-void AudioSystem::Mix(AudioSource& s) {
+void AudioSystem::Mix(AudioSource& s, const Vec3& listener) {
     float distanceGain = 1;
     float pan = 0;
     if (s.spatialBlend > 0) {
-        const Vec3 d = s.GetNode()->Position() - ListenerPosition();
+        const Vec3 d = s.GetNode()->Position() - listener;
         const float dist = d.Length();
         const float lo = std::max(0.f, s.minDistance);
         const float hi = std::max(lo + 1e-3f, s.maxDistance);
@@ -77,7 +77,7 @@ void AudioSystem::Start(AudioSource& s) {
     if (s.voice_ >= 0) backend_->Stop(s.voice_);
     s.voice_ = -1;
     if (!s.clip || s.clip->handle < 0) return;  // silence
-    Mix(s);
+    Mix(s, ListenerPosition());
     s.voice_ = backend_->Play(*s.clip, s.loop, s.gain_, s.pan_);
     if (s.voice_ >= 0 && !s.registered_) {
         playing_.push_back(&s);
@@ -98,6 +98,7 @@ void AudioSystem::Forget(AudioSource& s) {
 
 void AudioSystem::Update(float gameSeconds) {
     backend_->Advance(gameSeconds);
+    const Vec3 listener = playing_.empty() ? Vec3{} : ListenerPosition();
     for (size_t i = 0; i < playing_.size();) {
         AudioSource* s = playing_[i];
         if (s->voice_ < 0 || !backend_->IsPlaying(s->voice_)) {
@@ -108,7 +109,7 @@ void AudioSystem::Update(float gameSeconds) {
             continue;
         }
         const float oldGain = s->gain_, oldPan = s->pan_;
-        Mix(*s);
+        Mix(*s, listener);
         if (std::fabs(oldGain - s->gain_) > kGainStep || std::fabs(oldPan - s->pan_) > kGainStep)
             backend_->SetGain(s->voice_, s->gain_, s->pan_);
         ++i;

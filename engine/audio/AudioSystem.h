@@ -54,7 +54,7 @@ private:
     void Start(AudioSource& source);
     void Stop(AudioSource& source);
     void Forget(AudioSource& source);
-    void Mix(AudioSource& source);
+    void Mix(AudioSource& source, const Vec3& listener);
 
     Resources& resources_;
     std::unique_ptr<AudioBackend> backend_;
