@@ -1,6 +1,7 @@
 #include "ui/ObjUIDisplay.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
@@ -58,17 +59,55 @@ void ObjUIDisplay::SetAlpha(engine::Node* node, float alpha) {
 }
 
 engine::Routine ObjUIDisplay::Tween(float seconds, std::function<void(float)> step) {
-    float t = 0;
     step(0);
-    const engine::Time& time = GetEngine().GetTime();
-    while (t < seconds) {
-        co_await engine::NextFrame{};
-        t += time.deltaTime;
-        // The steps between are for the eye: a display that nobody can see skips them, and the last
-        // step always lands.
-        if (t >= seconds || Seen()) step(seconds > 0 ? std::min(1.f, t / seconds) : 1.f);
+    if (seconds > 0) {
+        // The steps between are for the eye: Update makes them while the display is seen.
+        const uint64_t id = nextTween_++;
+        tween_ = {&step, GetEngine().GetTime().time, seconds, id};
+        struct Clear {  // also when the routine is stopped half-way
+            ObjUIDisplay* d;
+            uint64_t id;
+            ~Clear() {
+                if (d->tween_.id == id) d->tween_ = {};
+            }
+        } clear{this, id};
+        Rouse();
+        co_await engine::WaitForSeconds{seconds};
     }
-    if (seconds <= 0) step(1);
+    step(1);
+}
+
+float ObjUIDisplay::TweenProgress() const {
+    if (!tween_.step) return 0;
+    const double t = (GetEngine().GetTime().time - tween_.start) / tween_.seconds;
+    return static_cast<float>(std::clamp(t, 0.0, 1.0));
+}
+
+void ObjUIDisplay::Sync() {
+    if (tween_.step) (*tween_.step)(TweenProgress());
+}
+
+void ObjUIDisplay::Update() {
+    if (tween_.step && Seen()) {
+        Sync();
+        return;
+    }
+    // Nothing for the eye: out of the frame until something wakes it.
+    SleepUntil(std::numeric_limits<double>::infinity());
+}
+
+void ObjUIDisplay::Rouse() {
+    if (!tween_.step || !Seen()) return;
+    Sync();
+    WakeUp();
+}
+
+void ObjUIDisplay::OnEnable() { Rouse(); }
+
+void ObjUIDisplay::SetOnPanel(bool on) {
+    if (on == onPanel_) return;
+    onPanel_ = on;
+    Rouse();
 }
 
 bool ObjUIDisplay::Seen() const { return onPanel_ && GetNode()->ActiveInHierarchy(); }

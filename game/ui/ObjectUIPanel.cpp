@@ -38,8 +38,7 @@ std::optional<Placing> PlacingFor(engine::Engine& engine, const Node* panel) {
     return p;
 }
 
-void PlaceOver(Node* display, const Node* target, const Placing& p) {
-    auto* d = display->GetComponent<ObjUIDisplay>();
+void PlaceOver(ObjUIDisplay* d, const Node* target, const Placing& p) {
     if (!d) return;
     const Vec2 s = p.proj.ToScreen(target->Position() + Constant::Config::ROLE_OFFSET());
     const Vec2 local{s.x * p.toLayout, s.y * p.toLayout};
@@ -127,12 +126,12 @@ void ObjectUIPanel::OnShowObjUI(Node* target, std::shared_ptr<ObjUIParameter> p)
     if (!display) return;
     SetUIFollowObj(display, target, kind);
     p->SetAni(display);
-    FollowStruct pair{engine::Ref<Node>(target), engine::Ref<Node>(display)};
+    auto* d = display->GetComponent<ObjUIDisplay>();
+    FollowStruct pair{engine::Ref<Node>(target), engine::Ref<Node>(display), d};
     pair.placedAt = target->Position();
     pair.placed = true;
     _activeObjUI[kind].push_back(std::move(pair));
     RefreshFace(target);
-    auto* d = display->GetComponent<ObjUIDisplay>();
     switch (kind) {
         case Kind::Expression:
             d->StartCoroutine(
@@ -262,7 +261,7 @@ void ObjectUIPanel::RemoveAllObjUIByFollow(const FollowStruct& pair) {
 
 void ObjectUIPanel::SetUIFollowObj(Node* display, const Node* target, Kind) {
     if (!display || !target) return;
-    if (auto p = PlacingFor(GetEngine(), GetNode())) PlaceOver(display, target, *p);
+    if (auto p = PlacingFor(GetEngine(), GetNode())) PlaceOver(display->GetComponent<ObjUIDisplay>(), target, *p);
 }
 
 void ObjectUIPanel::OnMoveCamera() {
@@ -286,7 +285,7 @@ void ObjectUIPanel::OnMoveCamera() {
             if (!placing) continue;
             const engine::Vec3 at = pair.followTrans->Position();
             if (!viewMoved && pair.placed && at == pair.placedAt) continue;
-            PlaceOver(pair.UIRectTrans.Get(), pair.followTrans.Get(), *placing);
+            PlaceOver(pair.display, pair.followTrans.Get(), *placing);
             pair.placedAt = at;
             pair.placed = true;
             ++lastPlaced_;

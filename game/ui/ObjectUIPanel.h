@@ -22,11 +22,14 @@
 namespace engine {
 class Node;
 }
+class ObjUIDisplay;
 
 // A display and the world object it follows.
 struct FollowStruct {
     engine::Ref<engine::Node> followTrans;
     engine::Ref<engine::Node> UIRectTrans;
+    // The display component of UIRectTrans, found once (valid while UIRectTrans is).
+    ObjUIDisplay* display = nullptr;
     // Where the target stood when the display was last placed: a display is placed again only when
     // its target or the view has moved.
     engine::Vec3 placedAt{};
