@@ -254,9 +254,17 @@ void ProgressBar::Deserialize(const nlohmann::json& fields) {
     if (auto it = fields.find("track"); it != fields.end() && it->is_string()) track = HexColor(it->get<std::string>(), track);
 }
 
+double ProgressBar::Now() const { return GetNode() ? GetEngine().GetTime().unscaledTime : 0; }
+
+float ProgressBar::Value() const {
+    if (duration_ <= 0) return value_;
+    const double t = Elapsed() / duration_;
+    return t >= 1 ? target_ : from_ + (target_ - from_) * static_cast<float>(t);
+}
+
 float ProgressBar::Fraction() const {
     float range = maxValue - minValue;
-    return range > 0 ? (value_ - minValue) / range : 0;
+    return range > 0 ? (Value() - minValue) / range : 0;
 }
 
 void ProgressBar::SetValue(float target, float animSeconds) {
@@ -266,19 +274,25 @@ void ProgressBar::SetValue(float target, float animSeconds) {
         duration_ = 0;
         return;
     }
-    from_ = value_;
+    from_ = value_ = Value();
     target_ = target;
     duration_ = animSeconds;
     elapsed_ = 0;
+    since_ = Now();
 }
 
-void ProgressBar::Update() {
-    if (duration_ <= 0) return;
-    // Screens animate in real time, whatever the game's time scale.
-    elapsed_ += GetEngine().GetTime().unscaledDeltaTime;
-    float t = std::min(1.f, elapsed_ / duration_);
-    value_ = from_ + (target_ - from_) * t;
-    if (t >= 1) duration_ = 0;
+void ProgressBar::OnEnable() {
+    running_ = true;
+    since_ = Now();
+}
+
+void ProgressBar::OnDisable() {
+    elapsed_ = Elapsed();
+    running_ = false;
+    if (duration_ > 0 && elapsed_ >= duration_) {
+        value_ = target_;
+        duration_ = 0;
+    }
 }
 
 // ---- buttons and toggles

@@ -107,6 +107,8 @@ public:
 // A bar between minValue and maxValue; SetValue with a duration animates towards the target.
 //   JSON: {"type": "ProgressBar", "min": 0, "max": 1, "value": 0, "radial"?: true, "track"?: "#rrggbbaa"}
 // A radial bar fills a ring clockwise from the top; the track is drawn under the filled part.
+// The animation runs on real time while the bar is shown (a hidden bar holds where it was); its value
+// is worked out from that time when read, so a bar costs the frame nothing.
 class ProgressBar : public Component {
     ENGINE_COMPONENT(ProgressBar)
 public:
@@ -114,20 +116,26 @@ public:
     float maxValue = 1;
     bool radial = false;
     Color track{40, 40, 40, 200};
-    float Value() const { return value_; }
+    float Value() const;
     float Target() const { return target_; }
     // The value as a fraction of the range (0 with an empty range).
     float Fraction() const;
     void SetValue(float target, float animSeconds = 0);
     void Deserialize(const nlohmann::json& fields) override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    double Now() const;
+    // Real seconds of animation so far.
+    double Elapsed() const { return elapsed_ + (running_ ? Now() - since_ : 0); }
     float value_ = 0;
     float target_ = 0;
     float from_ = 0;
     float duration_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // up to since_
+    double since_ = 0;    // when the bar was last shown or set
+    bool running_ = false;
 };
 
 class Button : public Component {
