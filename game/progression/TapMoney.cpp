@@ -55,7 +55,7 @@ void TapMoney::AddMoney(engine::Node* particleGo) {
     const double waited = std::chrono::duration<double>(GetEngine().GetClock().Now() - _preTapTime).count();
     const float pay = Payment(waited);
     Ondo::Data::GameDataManager::instance().AddMoney(pay);
-    EventManager::Get().OnShowObjUI.BroadCastEvent(particleGo, std::make_shared<MoneyNumParameter>(pay));
+    EventManager::Get().OnShowObjUI.BroadCastEvent(particleGo, ObjUIParameter::Make<MoneyNumParameter>(pay));
     const float life = ps ? ps->startDelay + ps->duration + ps->startLifetime : 1.f;
     StartCoroutine(CollectParticle(particleGo, life));
 }

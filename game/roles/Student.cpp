@@ -488,7 +488,7 @@ void Student::CheckBuff() {
     const float v = property.Value(low);
     if (v < kWeakValue)
         EventManager::Get().OnShowObjUI.BroadCastEvent(
-            GetNode(), std::make_shared<ExpressionParameter>(this, low, v <= kBadThreshold ? 2 : 1));
+            GetNode(), ObjUIParameter::Make<ExpressionParameter>(this, low, v <= kBadThreshold ? 2 : 1));
 }
 
 void Student::ChangeBuff(float value, Buff good, Buff bad) {
@@ -705,12 +705,12 @@ void Student::SendPropertyUI(std::vector<PropertyProgressDomain> domains, float 
         return;
     }
     EventManager::Get().OnShowObjUI.BroadCastEvent(
-        GetNode(), std::make_shared<PropertyProgressParameter>(std::move(domains), CheckTime(checkTime)));
+        GetNode(), ObjUIParameter::Make<PropertyProgressParameter>(std::move(domains), CheckTime(checkTime)));
 }
 
 void Student::ShowMyCircleUI(float checkTime) {
     EventManager::Get().OnShowObjUI.BroadCastEvent(
-        GetNode(), std::make_shared<CircleProgressParameter>(CheckTime(checkTime)));
+        GetNode(), ObjUIParameter::Make<CircleProgressParameter>(CheckTime(checkTime)));
 }
 
 void Student::ShowMyPropertyUI(float checkTime, bool isRoom) {

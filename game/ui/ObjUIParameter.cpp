@@ -104,38 +104,47 @@ const std::string& PropertyProgressParameter::GetPredab(const ObjectUIPanel& pan
     return panel.propertyProgressorPrefab;
 }
 
-std::string PropertyProgressParameter::BarName(Constant::StudentPropertyName name) {
-    return Lower(Constant::Name(name)) + "Progressor";
+const std::string& PropertyProgressParameter::BarName(Constant::StudentPropertyName name) {
+    // Made once: a display is filled without building strings.
+    static const auto names = [] {
+        std::vector<std::pair<Constant::StudentPropertyName, std::string>> out;
+        for (const auto& e : Constant::EnumTraits<Constant::StudentPropertyName>::entries)
+            out.emplace_back(e.value, Lower(e.name) + "Progressor");
+        return out;
+    }();
+    static const std::string unnamed = "Progressor";
+    for (const auto& [n, s] : names)
+        if (n == name) return s;
+    return unnamed;
 }
 
 void PropertyProgressParameter::SetAni(Node* uiTrans) {
     for (size_t i = 0; i < uiTrans->ChildCount(); ++i) uiTrans->GetChild(i)->SetActive(false);
-    std::vector<std::pair<Node*, const PropertyProgressDomain*>> bars;
+    // Stacked upwards from the head, in the domains' order from the top: the first bar found is the
+    // highest.
+    size_t found = 0;
+    for (const auto& domain : PropertyDomains) found += uiTrans->Find(BarName(domain.name)) != nullptr;
+    size_t k = 0;
     for (const auto& domain : PropertyDomains) {
-        const std::string name = BarName(domain.name);
-        Node* bar = uiTrans->Find(name);
-        if (!bar) {
+        const std::string& name = BarName(domain.name);
+        Node* node = uiTrans->Find(name);
+        if (!node) {
             engine::Log::Error("没找到realProgressor  name:{}", name);
             continue;
         }
-        bars.emplace_back(bar, &domain);
-    }
-    for (size_t k = 0; k < bars.size(); ++k) {
-        auto [node, domain] = bars[k];
         node->SetActive(true);
-        // Stacked upwards from the head, in the domains' order from the top.
-        ObjUIDisplay::SetPos(node, {ObjUIDisplay::Pos(node).x, -kBarRow * static_cast<float>(bars.size() - 1 - k)});
+        ObjUIDisplay::SetPos(node, {ObjUIDisplay::Pos(node).x, -kBarRow * static_cast<float>(found - 1 - k++)});
         if (auto* bar = node->GetComponent<ui::ProgressBar>()) {
-            bar->minValue = domain->minValue;
-            bar->maxValue = domain->maxValue;
-            bar->SetValue(domain->curValue, 0);
-            bar->SetValue(domain->targetValue, Duration);
+            bar->minValue = domain.minValue;
+            bar->maxValue = domain.maxValue;
+            bar->SetValue(domain.curValue, 0);
+            bar->SetValue(domain.targetValue, Duration);
         }
         if (Node* w = node->Find("willProgressor"))
             if (auto* will = w->GetComponent<ui::ProgressBar>()) {
-                will->minValue = domain->minValue;
-                will->maxValue = domain->maxValue;
-                will->SetValue(domain->targetValue, 0);
+                will->minValue = domain.minValue;
+                will->maxValue = domain.maxValue;
+                will->SetValue(domain.targetValue, 0);
             }
     }
 }

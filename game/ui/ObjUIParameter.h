@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/routine/FramePool.h"
 #include "engine/routine/RoutineRunner.h"
 #include "foundation/Constant.h"
 
@@ -26,8 +27,28 @@ enum class ObjectUIType : int {
 };
 }
 
+// A record is made for every display shown (one per use of an item, all day long): it and its count
+// live in pooled blocks, so showing a display does not go to the heap.
+template <class T>
+struct ObjUIParameterAllocator {
+    using value_type = T;
+    ObjUIParameterAllocator() = default;
+    template <class U>
+    ObjUIParameterAllocator(const ObjUIParameterAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(engine::routine::AllocateFrame(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { engine::routine::FreeFrame(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ObjUIParameterAllocator<U>&) const { return true; }
+};
+
 class ObjUIParameter {
 public:
+    // How senders make the record of a display: `ObjUIParameter::Make<MoneyNumParameter>(12.5f)`.
+    template <class T, class... A>
+    static std::shared_ptr<T> Make(A&&... args) {
+        return std::allocate_shared<T>(ObjUIParameterAllocator<T>{}, std::forward<A>(args)...);
+    }
+
     UIConst::ObjectUIType UIType = UIConst::ObjectUIType::Default;
     float Duration = 0;
 
@@ -72,7 +93,7 @@ public:
     void SetAni(engine::Node* uiTrans) override;
 
     // The display's bar of a property: its child "<name in lower case>Progressor".
-    static std::string BarName(Constant::StudentPropertyName name);
+    static const std::string& BarName(Constant::StudentPropertyName name);
 };
 
 // A face over a student about its weakest property: "sad" (level 1) while the value is below 40,

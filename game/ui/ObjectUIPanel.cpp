@@ -96,11 +96,28 @@ Node* ObjectUIPanel::Create(Kind kind, const std::string& templateName) {
     return n;
 }
 
+void DisplayQueue::push_back(engine::Ref<Node> n) {
+    // Reuse the front part already taken before the storage has to grow.
+    if (head_ > 0 && items_.size() == items_.capacity()) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+    items_.push_back(std::move(n));
+}
+
+engine::Ref<Node> DisplayQueue::pop_front() {
+    engine::Ref<Node> n = std::move(items_[head_++]);
+    if (empty()) {
+        items_.clear();
+        head_ = 0;
+    }
+    return n;
+}
+
 Node* ObjectUIPanel::Take(Kind kind, const ObjUIParameter& p) {
     auto& pool = _objUIPool[kind];
     while (!pool.empty()) {
-        engine::Ref<Node> n = pool.front();
-        pool.pop_front();
+        engine::Ref<Node> n = pool.pop_front();
         if (!n) continue;
         n->SetActive(true);
         return n.Get();
@@ -112,7 +129,7 @@ void ObjectUIPanel::Pool(Kind kind, Node* display) {
     if (!display) return;
     if (auto* d = display->GetComponent<ObjUIDisplay>()) d->StopAll();
     display->SetActive(false);
-    _objUIPool[kind].emplace_back(display);
+    _objUIPool[kind].push_back(engine::Ref<Node>(display));
 }
 
 void ObjectUIPanel::OnShowObjUI(Node* target, std::shared_ptr<ObjUIParameter> p) {
@@ -138,8 +155,7 @@ void ObjectUIPanel::OnShowObjUI(Node* target, std::shared_ptr<ObjUIParameter> p)
                 ExpressionLoop(engine::Ref<Node>(target), display, std::static_pointer_cast<ExpressionParameter>(p)));
             break;
         case Kind::PropertyProgress:
-            d->StartCoroutine(PropertyWords(
-                display, static_cast<const PropertyProgressParameter&>(*p).PropertyDomains, p->Duration));
+            d->StartCoroutine(PropertyWords(display, std::static_pointer_cast<PropertyProgressParameter>(p)));
             break;
         default:
             d->StartCoroutine(DelayHide(display, p->Duration));
@@ -166,9 +182,9 @@ engine::Routine ObjectUIPanel::ExpressionLoop(engine::Ref<Node> target, Node* di
     }
 }
 
-engine::Routine ObjectUIPanel::PropertyWords(Node* display, std::vector<PropertyProgressDomain> domains,
-                                             float duration) {
-    co_await engine::WaitForSeconds{duration + 0.1f};
+engine::Routine ObjectUIPanel::PropertyWords(Node* display, std::shared_ptr<PropertyProgressParameter> p) {
+    co_await engine::WaitForSeconds{p->Duration + 0.1f};
+    const auto& domains = p->PropertyDomains;
     for (size_t i = 0; i < display->ChildCount(); ++i) display->GetChild(i)->SetActive(false);
     Node* group = display->Find("EarnGroup");
     auto* d = display->GetComponent<ObjUIDisplay>();

@@ -7,7 +7,6 @@
 //
 // Template fields: {"type": "ObjectUIPanel", "InitCirleNum": 8, "circleProgressorPrefab": "...",
 // "propertyProgressorPrefab": "...", "expressionPrefab": "...", "moneyNumPrefab": "..."}.
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +41,20 @@ struct FollowStruct {
     }
 };
 
+// The displays of one kind waiting for reuse, first in first out: the longest-resting one goes out
+// first. Storage is kept, so a steady stream of shows and hides allocates nothing.
+class DisplayQueue {
+public:
+    bool empty() const { return head_ == items_.size(); }
+    size_t size() const { return items_.size() - head_; }
+    void push_back(engine::Ref<engine::Node> n);
+    engine::Ref<engine::Node> pop_front();
+
+private:
+    std::vector<engine::Ref<engine::Node>> items_;
+    size_t head_ = 0;
+};
+
 class ObjectUIPanel : public UIFEventAutoRelease {
     ENGINE_COMPONENT(ObjectUIPanel)
 public:
@@ -53,7 +66,7 @@ public:
     std::string expressionPrefab = "ObjExpression";
     std::string moneyNumPrefab = "ObjMoneyNum";
 
-    std::map<Kind, std::deque<engine::Ref<engine::Node>>> _objUIPool;
+    std::map<Kind, DisplayQueue> _objUIPool;
     std::map<Kind, std::vector<FollowStruct>> _activeObjUI;
     std::vector<FollowStruct> _removeList;
 
@@ -89,7 +102,7 @@ private:
     engine::Routine DelayHide(engine::Node* display, float seconds);
     engine::Routine ExpressionLoop(engine::Ref<engine::Node> target, engine::Node* display,
                                    std::shared_ptr<ExpressionParameter> p);
-    engine::Routine PropertyWords(engine::Node* display, std::vector<PropertyProgressDomain> domains, float duration);
+    engine::Routine PropertyWords(engine::Node* display, std::shared_ptr<PropertyProgressParameter> p);
     // Shows the target's face unless another display of the target is up.
     void RefreshFace(const engine::Node* target);
     // Takes the pair out of its kind's list and pools its display.

@@ -147,6 +147,32 @@ TEST_F(UiTest, PopupShowsAndHidesInstantlyOrAnimated) {
     EXPECT_FALSE(n->ActiveSelf());
 }
 
+TEST_F(UiTest, ABarAnimatesOnRealTimeWhileShownAndHoldsWhileHidden) {
+    Node* n = e->CreateNode("Bar");
+    auto* bar = n->AddComponent<ProgressBar>();
+    bar->maxValue = 10;
+    bar->SetValue(2);
+    EXPECT_FLOAT_EQ(bar->Value(), 2);
+    e->GetTime().timeScale = 4;  // game speed does not hurry a screen
+    bar->SetValue(12, 1);        // clamped to the range
+    EXPECT_FLOAT_EQ(bar->Target(), 10);
+    Step(30);
+    EXPECT_NEAR(bar->Value(), 6, 0.01f);
+    EXPECT_NEAR(bar->Fraction(), 0.6f, 0.001f);
+    n->SetActive(false);
+    Step(120);
+    EXPECT_NEAR(bar->Value(), 6, 0.01f) << "held while hidden";
+    n->SetActive(true);
+    Step(15);
+    EXPECT_NEAR(bar->Value(), 8, 0.01f);
+    bar->SetValue(0, 0.5f);  // from where it is now
+    Step(15);
+    EXPECT_NEAR(bar->Value(), 4, 0.01f);
+    Step(30);
+    EXPECT_FLOAT_EQ(bar->Value(), 0);
+    EXPECT_EQ(e->FrameListSize(), 0u) << "a bar costs the frame nothing";
+}
+
 TEST_F(UiTest, QueuedPopupsWaitForEachOtherAndOthersDoNot) {
     Node* c = CanvasNode("Popups", 0);
     auto make = [&](const char* name, bool queued) {

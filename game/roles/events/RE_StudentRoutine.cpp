@@ -490,7 +490,7 @@ void RE_StudentRoutine::PayMoney() {
     if (_targetRoom->id == RoomID::RegisterRoom) {
         // The fee itself is paid on registration; this is only its display.
         EventManager::Get().OnShowObjUI.BroadCastEvent(
-            node, std::make_shared<MoneyNumParameter>(Config::STUDENT_RUXUE_MONEY));
+            node, ObjUIParameter::Make<MoneyNumParameter>(Config::STUDENT_RUXUE_MONEY));
         return;
     }
     auto& data = GameDataManager::instance();
@@ -498,7 +498,7 @@ void RE_StudentRoutine::PayMoney() {
     if (!roomData) return;
     const float amount = data.GetRoomEarn(*roomData) * GetMoneyAddition(_targetRoom->Uid);
     data.AddMoney(amount);
-    EventManager::Get().OnShowObjUI.BroadCastEvent(node, std::make_shared<MoneyNumParameter>(amount));
+    EventManager::Get().OnShowObjUI.BroadCastEvent(node, ObjUIParameter::Make<MoneyNumParameter>(amount));
 }
 
 void RE_StudentRoutine::addVaule() {

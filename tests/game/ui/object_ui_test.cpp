@@ -194,6 +194,81 @@ TEST_F(ObjectUITest, OnlyDisplaysWhoseTargetOrViewMovedArePlacedAgain) {
     EXPECT_EQ(move(), 2u) << "a moved view places every display";
 }
 
+// The money number rises 40 units in its first half second.
+float Rise(Node* money) { return -ObjUIDisplay::Pos(money->Find("Text")).y; }
+
+TEST_F(ObjectUITest, ADisplayOutOfViewSleepsAndComesIntoViewAtTheRightPlaceAndValue) {
+    struct Case {
+        const char* name;
+        bool scroll;  // the view moves to the target, else the target walks into the view
+    };
+    const engine::Vec3 far{200, 0, 0};
+    for (const Case& c : {Case{"target walks in", false}, Case{"view scrolls", true}}) {
+        SCOPED_TRACE(c.name);
+        Node* cam = Engine().FindNode("Main Camera");
+        const engine::Vec3 home = cam->Position();
+        b->SetPosition(far);
+        EventManager::Get().OnMoveCamera.BroadCastEvent();
+        Show(b, std::make_shared<MoneyNumParameter>(3.f));
+        Node* money = DisplayOf(b, Kind::MoneyNum);
+        ASSERT_NE(money, nullptr);
+        auto* d = money->GetComponent<ObjUIDisplay>();
+        EXPECT_FALSE(d->Seen());
+        Step();
+        EXPECT_TRUE(d->IsAsleep()) << "out of view it is out of the frame";
+        RunFor(0.25);
+        EXPECT_NEAR(d->TweenProgress(), 0.5f, 0.05f) << "the tween runs on the clock all the same";
+
+        if (c.scroll)
+            cam->SetPosition(home + far);
+        else
+            b->SetPosition(a->Position());
+        EventManager::Get().OnMoveCamera.BroadCastEvent();
+        EXPECT_TRUE(d->Seen());
+        EXPECT_NEAR(Rise(money), 20, 1.5f) << "lands on the tween's value now";
+        // Where a display shown there now goes.
+        Node* probe = Engine().CreateNode("probe");
+        probe->SetPosition(b->Position());
+        Show(probe, std::make_shared<CircleProgressParameter>(5.f));
+        const engine::Vec2 expected = DisplayOf(probe, Kind::CircleProgress)->GetComponent<ObjUIDisplay>()->Point();
+        EXPECT_EQ(d->Point(), expected);
+
+        // In view it is stepped every frame up to the end of the rise.
+        Step();
+        EXPECT_FALSE(d->IsAsleep());
+        RunFor(0.15);
+        EXPECT_NEAR(Rise(money), 40 * d->TweenProgress(), 1e-3f);
+        RunFor(0.2);
+        EXPECT_FLOAT_EQ(Rise(money), 40);
+        EventManager::Get().OnResetUI.BroadCastEvent();
+        Engine().DestroyImmediate(probe);
+        cam->SetPosition(home);
+    }
+}
+
+TEST_F(ObjectUITest, ATweenReadHalfWayOutOfViewGivesItsValueNow) {
+    b->SetPosition({200, 0, 0});
+    EventManager::Get().OnMoveCamera.BroadCastEvent();
+    Show(b, std::make_shared<MoneyNumParameter>(3.f));
+    Node* money = DisplayOf(b, Kind::MoneyNum);
+    auto* d = money->GetComponent<ObjUIDisplay>();
+    RunFor(0.1);
+    EXPECT_FLOAT_EQ(Rise(money), 0) << "nobody sees it: not stepped";
+    d->Sync();
+    EXPECT_NEAR(Rise(money), 40 * d->TweenProgress(), 1e-3f);
+    EXPECT_NEAR(Rise(money), 8, 1.5f);
+    // Past the rise the number waits, then fades out over half a second, seen or not.
+    RunFor(1.15);
+    d->Sync();
+    EXPECT_FLOAT_EQ(Rise(money), 40);
+    ASSERT_TRUE(d->Tweening());
+    const int alpha = money->Find("Text")->GetComponent<engine::ui::Label>()->color.a;
+    EXPECT_NEAR(alpha, (1 - d->TweenProgress()) * 255, 1);
+    EXPECT_LT(alpha, 230) << "half-way through the fade";
+    panel->RemoveObjUI(money);
+    EXPECT_FALSE(d->Tweening()) << "pooling the display ends its tween";
+}
+
 TEST_F(ObjectUITest, AFaceHidesWhileItsTargetShowsAnotherDisplayAndComesBackAfter) {
     Objects::Roles::Student student;
     student.property.Mood = 10;
