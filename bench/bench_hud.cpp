@@ -1,6 +1,6 @@
 // A frame's head-up work for a full school: 300 students each with a mood face and a ring timer or
 // property bars, all re-placed over their targets (OnMoveCamera, every frame) and animated (one
-// engine step). Counts the heap allocations of the measured frames too.
+// engine step), in view or all out of it. Counts the heap allocations of the measured frames too.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -77,10 +77,15 @@ struct School {
     }
 };
 
+// Argument 1: the displays are in view; 0: the camera looks elsewhere, so none of them is seen.
 void BM_HeadUpFrame300Students(benchmark::State& state) {
     School s;
     for (int i = 0; i < 60; ++i) s.game->Engine().Step(kDt);  // the pool is made
     s.ShowAll();
+    if (state.range(0) == 0) {
+        engine::Node* cam = s.game->Engine().FindNode("Main Camera");
+        cam->SetPosition(cam->Position() + engine::Vec3{500, 0, 0});
+    }
     for (int i = 0; i < 60; ++i) s.Frame();
     const uint64_t before = bench::Allocations();
     uint64_t frames = 0;
@@ -93,7 +98,7 @@ void BM_HeadUpFrame300Students(benchmark::State& state) {
                                                      s.panel->ActiveCount(UIConst::ObjectUIType::CircleProgress) +
                                                      s.panel->ActiveCount(UIConst::ObjectUIType::PropertyProgress));
 }
-BENCHMARK(BM_HeadUpFrame300Students)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadUpFrame300Students)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The placing alone: one OnMoveCamera over the 600 displays.
 void BM_PlaceDisplays300Students(benchmark::State& state) {
