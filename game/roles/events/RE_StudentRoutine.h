@@ -100,6 +100,7 @@ private:
     Objects::Room* _targetRoom = nullptr;
     const Ondo::Data::EventConfig* _eventConfig = nullptr;
     std::vector<ItemEventDomain> _useItemDomains;
+    std::vector<Constant::ItemID> _candidateScratch;
     int _useItemEventIdx = 0;
     // This visit counts in _targetRoom's RoleNum.
     bool _countedInRoom = false;
