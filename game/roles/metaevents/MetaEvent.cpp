@@ -10,6 +10,8 @@
 #include "roles/events/RoleEvent.h"
 #include "roles/metaevents/MetaEventWorld.h"
 #include "world/GameManager.h"
+#include "world/Item.h"
+#include "world/ItemPoint.h"
 #include "world/PathManager.h"
 #include "world/Queue.h"
 
@@ -197,6 +199,17 @@ void MetaEvent::PlaceNearWalkable(Vec3 pos) {
     if (RoleHooks::InView(old) && Global::GetDistanceOnYPlane(old, target) > kNear)
         RoleHooks::Particle("QieHuan", old);
     _role->PlaceAt(target);
+}
+
+void MetaEvent::WakeOthersAt(const Objects::Item& item, Constant::RoleID kind) {
+    GameManager* gm = GM();
+    if (!gm) return;
+    for (const Objects::ItemPoint* p : item.points) {
+        if (!p || p->roleId == kind) continue;
+        if (const auto* others = gm->RoleDic.Get(p->roleId))
+            for (auto* r : *others)
+                if (r->TargetUid == p->uid) r->WakeRole();
+    }
 }
 
 void MetaEvent::SetAvoidance(bool enabled) {
