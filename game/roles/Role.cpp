@@ -135,7 +135,7 @@ void Role::Update() {
         }
     }
     if (AI && AI->destination != engine::Vec3::Zero() && m_CurrentRE &&
-        Global::GetDistanceOnYPlane(Position(), AI->destination) <= 1)
+        Global::IsWithinOnYPlane(Position(), AI->destination, 1))
         m_CurrentRE->RoleReachedTarget();
     if (m_CurrentRE) m_CurrentRE->OnUpdate();
     m_FSM.Update();

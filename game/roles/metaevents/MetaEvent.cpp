@@ -143,8 +143,10 @@ void MetaEvent::WalkAlong(const engine::nav::NavPath& path, std::optional<Vec3> 
     _isNeedReachTarget = true;
     CustomAI* ai = _role->AI;
     if (!ai) return;
-    std::vector<Vec3> points = path.points;
-    if (!path.Ok() || points.empty()) {
+    // The agent copies the corners into its own kept buffer: the path is handed over as it is.
+    const std::vector<Vec3>* points = &path.points;
+    std::vector<Vec3> straight;
+    if (!path.Ok() || points->empty()) {
         // A walk that cannot be planned goes straight; with nowhere to go it counts as arrived.
         if (!goal) {
             engine::Log::Warning("{}: 没有路径 {}", KindName(), engine::nav::ToString(path.status));
@@ -152,10 +154,11 @@ void MetaEvent::WalkAlong(const engine::nav::NavPath& path, std::optional<Vec3> 
             _isReachTarget = true;
             return;
         }
-        points = {_role->Position(), *goal};
+        straight = {_role->Position(), *goal};
+        points = &straight;
     }
-    ai->destination = destinationIsEnd ? points.back() : Vec3::Zero();
-    ai->SetPath(points);
+    ai->destination = destinationIsEnd ? points->back() : Vec3::Zero();
+    ai->SetPath(*points);
 }
 
 void MetaEvent::WalkTo(Vec3 destination) {
