@@ -243,7 +243,10 @@ void Engine::UnregisterComponent(Component* c) {
     if (c->wakeEntries_ != 0) wakes_.Forget(c);
     if (!cameras_.empty())
         if (auto* cam = dynamic_cast<Camera*>(c)) std::erase(cameras_, cam);
-    Leave(components_, c);
+    if (auto it = SlotOf(components_, c->order_); it != components_.end() && it->c == c) {
+        it->c = nullptr;
+        ++componentsDead_;
+    }
     Leave(updateList_, c);
     Leave(lateList_, c);
 }
@@ -290,10 +293,19 @@ void Engine::Rejoin(Component* c) {
 }
 
 void Engine::CompactUpdateList() {
-    if (updateDead_ == 0) return;
-    for (auto* list : {&components_, &updateList_, &lateList_})
-        std::erase_if(*list, [](const FrameSlot& s) { return s.c == nullptr; });
-    updateDead_ = 0;
+    auto drop = [](std::vector<FrameSlot>& list) {
+        std::erase_if(list, [](const FrameSlot& s) { return s.c == nullptr; });
+    };
+    // Sleepers leave the frame lists every frame; the list of every component only loses the destroyed.
+    if (updateDead_ != 0) {
+        drop(updateList_);
+        drop(lateList_);
+        updateDead_ = 0;
+    }
+    if (componentsDead_ != 0) {
+        drop(components_);
+        componentsDead_ = 0;
+    }
 }
 
 void Engine::AwakeComponent(Component* c) {

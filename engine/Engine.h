@@ -218,7 +218,8 @@ private:
     std::vector<FrameSlot> components_;
     std::vector<FrameSlot> updateList_;
     std::vector<FrameSlot> lateList_;
-    size_t updateDead_ = 0;
+    size_t updateDead_ = 0;      // null entries in updateList_ and lateList_
+    size_t componentsDead_ = 0;  // null entries in components_
     uint64_t nextOrder_ = 1;
     // The entry the frame is at in each list while it walks it (kNoCursor otherwise): a component woken
     // ahead of it runs in this frame, one behind it in the next, as when it had stayed in the list.

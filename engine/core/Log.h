@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,24 @@ public:
     static void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
 
     template <typename... A>
-    static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+    static void Info(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Info, f, std::forward<A>(a)...); }
     template <typename... A>
-    static void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+    static void Warning(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Warning, f, std::forward<A>(a)...); }
     template <typename... A>
-    static void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+    static void Error(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Error, f, std::forward<A>(a)...); }
 
     static void Write(LogLevel level, std::string_view msg);
+
+private:
+    // Formats on the stack: the game logs every hour, and a line should cost no allocation.
+    template <typename... A>
+    static void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
+
+public:
 
     // Lowest level that reaches the console (the listener sees everything).
     static void SetConsoleLevel(LogLevel level);

@@ -115,24 +115,27 @@ size_t RoutineRunner::CountOf(const void* owner) const {
                          [&](const Entry& e) { return e.owner == owner && e.root && !e.killed; });
 }
 
-bool RoutineRunner::Ready(const RoutineWait& w, Phase phase) const {
+bool RoutineRunner::Ready(const Entry& e, Phase phase) const {
     using K = RoutineWait::Kind;
-    if (w.kind == K::Start) return true;
-    if (w.kind == K::EndOfFrame) return phase == Phase::EndOfFrame;
-    if (phase != Phase::Frame || w.frame >= time_.frameCount) return false;
-    switch (w.kind) {
+    if (e.kind == K::Start) return true;
+    if (e.kind == K::EndOfFrame) return phase == Phase::EndOfFrame;
+    if (phase != Phase::Frame || e.frame >= time_.frameCount) return false;
+    switch (e.kind) {
         case K::NextFrame: return true;
-        case K::Seconds: return time_.time >= w.until;
-        case K::SecondsRealtime: return time_.unscaledTime >= w.until;
-        case K::Until: return !w.predicate || w.predicate();
-        case K::While: return !w.predicate || !w.predicate();
+        case K::Seconds: return time_.time >= e.until;
+        case K::SecondsRealtime: return time_.unscaledTime >= e.until;
+        case K::Until:
+        case K::While: {
+            const auto& predicate = PromiseOf(e.leaf).wait.predicate;
+            if (!predicate) return true;
+            return predicate() == (e.kind == K::Until);
+        }
         default: return false;
     }
 }
 
 bool RoutineRunner::ResumeEntry(size_t index) {
-    auto leaf = entries_[index].root;
-    while (PromiseOf(leaf).child) leaf = PromiseOf(leaf).child;
+    auto leaf = entries_[index].leaf ? entries_[index].leaf : entries_[index].root;
     PromiseOf(leaf).wait = RoutineWait{RoutineWait::Kind::NextFrame, time_.frameCount};
     entries_[index].running = true;
     leaf.resume();
@@ -146,6 +149,14 @@ bool RoutineRunner::ResumeEntry(size_t index) {
         if (error) std::rethrow_exception(error);
         return false;
     }
+    // What it waits for now, read once here rather than on every pass.
+    leaf = e.root;
+    while (PromiseOf(leaf).child) leaf = PromiseOf(leaf).child;
+    const RoutineWait& w = PromiseOf(leaf).wait;
+    e.leaf = leaf;
+    e.kind = w.kind;
+    e.frame = w.frame;
+    e.until = w.until;
     return true;
 }
 
@@ -160,10 +171,8 @@ void RoutineRunner::RunPass(Phase phase) {
     // Routines started during the pass were already run up to their first wait by Start.
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!entries_[i].root || entries_[i].killed) continue;
-        auto leaf = entries_[i].root;
-        while (PromiseOf(leaf).child) leaf = PromiseOf(leaf).child;
-        if (!Ready(PromiseOf(leaf).wait, phase)) continue;
+        const Entry& e = entries_[i];
+        if (!e.root || e.killed || !Ready(e, phase)) continue;
         ResumeEntry(i);
     }
 }

@@ -33,14 +33,20 @@ public:
     const Time& GetTime() const { return time_; }
 
 private:
+    // The pass reads what an entry waits for from the entry itself, not from the routine's frame: a
+    // copy of the innermost routine's wait, taken whenever the routine has run (only running changes it).
     struct Entry {
         RoutineId id = 0;
         const void* owner = nullptr;
         Routine::Handle root{};
+        Routine::Handle leaf{};  // the innermost routine awaited (root itself without a child)
+        double until = 0;
+        uint64_t frame = 0;
+        RoutineWait::Kind kind = RoutineWait::Kind::Start;
         bool running = false;
         bool killed = false;
     };
-    bool Ready(const RoutineWait& w, Phase phase) const;
+    bool Ready(const Entry& e, Phase phase) const;
     // Resumes one entry; returns false when the routine has finished or was killed (entry destroyed).
     bool ResumeEntry(size_t index);
     void Destroy(Entry& e);

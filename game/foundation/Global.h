@@ -141,6 +141,9 @@ public:
 
     // Distance of a and b on the ground plane (x, z), rounded to 2 decimals, ties to even.
     static float GetDistanceOnYPlane(engine::Vec3 a, engine::Vec3 b);
+    // GetDistanceOnYPlane(a, b) <= limit, without the rounding for points plainly farther apart
+    // (asked for every walking role every frame).
+    static bool IsWithinOnYPlane(engine::Vec3 a, engine::Vec3 b, float limit);
 
     // World size of the node's mesh bounds (zero without a mesh); logs the bounds and local size.
     static engine::Vec3 GetObjectSize(engine::Node* obj);

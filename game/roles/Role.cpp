@@ -135,7 +135,7 @@ void Role::Update() {
         }
     }
     if (AI && AI->destination != engine::Vec3::Zero() && m_CurrentRE &&
-        Global::GetDistanceOnYPlane(Position(), AI->destination) <= 1)
+        Global::IsWithinOnYPlane(Position(), AI->destination, 1))
         m_CurrentRE->RoleReachedTarget();
     if (m_CurrentRE) m_CurrentRE->OnUpdate();
     m_FSM.Update();
@@ -173,10 +173,11 @@ bool Role::IsIdle() const {
     return RegisterPointUid != 0 && (!m_CurrentRE || m_CurrentRE->IsCanChangeRE()) && !IsInRoom;
 }
 
-std::string Role::GetObjectShow() const {
+const std::string& Role::GetObjectShow() const {
+    static const std::string kNone;
     for (auto& [name, node] : InHandObjectDic)
         if (node && node->ActiveSelf()) return name;
-    return {};
+    return kNone;
 }
 
 engine::Node* Role::AttachPoint(std::string_view code) const {

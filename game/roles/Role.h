@@ -119,7 +119,8 @@ public:
     const std::string& GetWishingAniName() const { return wishingAniName; }
     void ReachedCurrentTargetNode();
     void SetObjectShow(const std::string& name);
-    std::string GetObjectShow() const;
+    // The carried object shown (empty for none); asked by the body on every frame of a still role.
+    const std::string& GetObjectShow() const;
     bool IsIdle() const;
     virtual void StartSE(SpecialBad* specialBad) {}
     virtual void EndSE() {}

@@ -37,6 +37,7 @@ Answers& Kept() {
     if (a.world != gm) {
         a.world = gm;
         a.Forget();
+        ++a.serial;
     }
     return a;
 }

@@ -327,7 +327,8 @@ bool Spawner::CreateWorker(RoleID roleID) {
     const auto* row = Ondo::Data::GameConfigManager::instance().RoleConfig.Get(roleID);
     GameManager* gm = GameManager::GetInstance();
     if (!row || !gm) return false;
-    const auto buildings = Data::WorkManager::BuildingsOfFirstKind(row->targetBuildIds);
+    std::vector<Ondo::Data::BuildingData*>& buildings = _buildingScratch;
+    Data::WorkManager::BuildingsOfFirstKind(row->targetBuildIds, buildings);
     for (size_t idx = 0; idx < buildings.size(); ++idx) {
         const auto bid = static_cast<Constant::BuildingID>(buildings[idx]->id);
         const int hired = static_cast<int>(std::count(

@@ -18,6 +18,7 @@
 
 namespace Ondo::Data {
 struct StudentData;
+struct BuildingData;
 }
 namespace Objects::Roles {
 class Role;
@@ -70,6 +71,8 @@ private:
     float _timer = FLT_MAX;
     engine::Node* _activePool = nullptr;
     bool _loggedWaitingPaths = false;
+    // The buildings a hire may work in, asked at every tick.
+    std::vector<Ondo::Data::BuildingData*> _buildingScratch;
     // The events that wake every sleeping role.
     std::vector<std::shared_ptr<IRelease>> _wakeOn;
 };

@@ -235,13 +235,31 @@ void Student::Update() {
     }
     UpdateSpeed();
 
+    ChooseRoomKind();
+    TryRest();
+}
+
+Student::ChoiceKey Student::CurrentChoiceKey() const {
+    const TimeManager* tm = TimeManager::GetInstance();
+    return {RoomChoice::Serial(), _choiceSerial, tm->TablesSerial(), m_CurrentRE, tm->GetCurrentHour(),
+            TargetRoomId, m_CurrentRE && m_CurrentRE->isCompleted};
+}
+
+void Student::ChooseRoomKind() {
+    // The same answers to the same questions: a choice that changed nothing last time would change
+    // nothing again until the hour, the kept room answers, the ranking, the cool-downs or the visit move.
+    const ChoiceKey key = CurrentChoiceKey();
+    if (_choiceKnown && key == _choiceKey) return;
+    _choiceActed = false;
     // A claim may re-rank the list: the choice runs over this frame's order, copied into a buffer that
     // the student keeps (so the copy does not allocate).
     _choiceScratch.clear();
     for (const REDomain& d : _rePriorityList) _choiceScratch.emplace_back(d.RoomType, d.LimitType);
     for (size_t i = 0; i < _choiceScratch.size(); ++i)
         if (TryDomain(_choiceScratch[i].first, _choiceScratch[i].second)) break;
-    TryRest();
+    // A change asked for is asked again next frame, as the routine may not have taken it yet.
+    _choiceKnown = !_choiceActed;
+    _choiceKey = key;
 }
 
 void Student::TryRest() {
@@ -289,7 +307,12 @@ bool Student::IsRoutineRunning() const {
 
 bool Student::TryDomain(RoomType type, LimitType limit) {
     const bool stayingHere = CurRoomType() == type && IsRoutineRunning();
-    auto record = [this, type](int idx) { return [this, type, idx] { _LimitDic[type] = idx; }; };
+    auto record = [this, type](int idx) {
+        return [this, type, idx] {
+            _LimitDic[type] = idx;
+            ++_choiceSerial;
+        };
+    };
     int idx = -1;
     switch (limit) {
         case LimitType::NoLimit:
@@ -372,6 +395,7 @@ void Student::CheckEventPriority() {
         }
     }
     _rePriorityList.resize(n);
+    ++_choiceSerial;
     Global::Shuffle(_rePriorityList);
     // A stable insertion sort: the list is short, and std::stable_sort takes its buffer from the heap.
     for (size_t i = 1; i < n; ++i)
@@ -385,6 +409,7 @@ bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
     if (!RoomChoice::HasCandidateRoom(roomType)) return false;
     // Already on such a visit: keep it. A visit of the kind that has ended starts again.
     if (roomType == CurRoomType() && IsRoutineRunning()) return true;
+    _choiceActed = true;
     if (!m_CurrentRE) {
         ContinueRoomChange(roomType, std::move(cb));
         return true;
@@ -464,6 +489,7 @@ Buff Student::BadBuffOf(PropertyName name) {
 void Student::PropertyReduceByHour() {
     for (PropertyName name : kFour) reduceProperty(name, HasBuff(BadBuffOf(name)) ? 4.f : 2.f);
     CheckBuff();
+    ++_choiceSerial;
     // Every HourLimit cool-down runs down, not only the current kind's: a kind left behind would
     // otherwise stay locked for good.
     const auto& table = GameConfigManager::instance().StudentActivity;
@@ -582,7 +608,7 @@ void Student::PropertyAddByItem(uint32_t itemUid) {
     CheckBuff();
 }
 
-void Student::PropertyAddByItems(const std::vector<uint32_t>& itemUids) {
+void Student::PropertyAddByItems(std::span<const uint32_t> itemUids) {
     GameManager* gm = World();
     for (uint32_t uid : itemUids)
         if (const Item* item = gm ? gm->GetItem(uid) : nullptr) PropertyAddByItem(*item);
@@ -692,7 +718,7 @@ std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(uint32_t itemUi
     return ToDomains(values);
 }
 
-std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(const std::vector<uint32_t>& itemUids) {
+std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(std::span<const uint32_t> itemUids) {
     ValueMap values = GameDataManager::instance().GetItemsRealValue(itemUids);
     GameManager* gm = World();
     if (TargetUid != 0) PropertyAddition(values, gm ? gm->GetRoom(TargetUid) : nullptr);
@@ -717,7 +743,7 @@ void Student::ShowMyPropertyUI(float checkTime, bool isRoom) {
     SendPropertyUI(GetPropertyUIDomain(TargetUid, isRoom), checkTime);
 }
 
-void Student::ShowMyPropertyUIByItems(const std::vector<uint32_t>& itemUids, float checkTime) {
+void Student::ShowMyPropertyUIByItems(std::span<const uint32_t> itemUids, float checkTime) {
     SendPropertyUI(GetPropertyUIDomain(itemUids), checkTime);
 }
 

@@ -108,7 +108,10 @@ public:
     // Asks for a visit to a kind of room; false when the kind has no usable room.
     bool changeRoomTarget(RoomType roomType, std::function<void()> cb = {});
     const std::map<RoomType, int>& LimitDic() const { return _LimitDic; }
-    std::map<RoomType, int>& LimitDic() { return _LimitDic; }
+    std::map<RoomType, int>& LimitDic() {
+        ++_choiceSerial;  // the caller may change the cool-downs
+        return _LimitDic;
+    }
     // The room kind of the student's TargetRoomId.
     RoomType CurRoomType() const;
     // A built room in a built building with a bought item a student can start its visit on.
@@ -130,7 +133,7 @@ public:
 
     // --- Property gains ---
     void PropertyAddByItem(uint32_t itemUid);
-    void PropertyAddByItems(const std::vector<uint32_t>& itemUids);
+    void PropertyAddByItems(std::span<const uint32_t> itemUids);
     void PropertyAddByRoom(uint32_t roomUid);
     void PropertyAddByItem(const Objects::Item& item);
     void PropertyAddByItem(PropertyName valueName, float value);
@@ -152,9 +155,9 @@ public:
     // --- Displays ---
     void ShowMyCircleUI(float checkTime);
     void ShowMyPropertyUI(float checkTime, bool isRoom);
-    void ShowMyPropertyUIByItems(const std::vector<uint32_t>& itemUids, float checkTime);
+    void ShowMyPropertyUIByItems(std::span<const uint32_t> itemUids, float checkTime);
     std::vector<PropertyProgressDomain> GetPropertyUIDomain(uint32_t itemUid, bool isRoom);
-    std::vector<PropertyProgressDomain> GetPropertyUIDomain(const std::vector<uint32_t>& itemUids);
+    std::vector<PropertyProgressDomain> GetPropertyUIDomain(std::span<const uint32_t> itemUids);
 
     // --- Special events ---
     void StartSE(SpecialBad* specialBad) override;
@@ -183,6 +186,20 @@ private:
     void SetNormalSpeed();
     bool IsRoutineRunning() const;
     bool TryDomain(RoomType type, LimitType limit);
+    // What the choice of a room kind reads, apart from what it reads through the key's serials.
+    struct ChoiceKey {
+        uint64_t rooms = 0;   // RoomChoice::Serial
+        uint64_t own = 0;     // the ranking and the cool-downs (_choiceSerial)
+        uint32_t tables = 0;  // the clock's business tables
+        const RE::RoleEvent* routine = nullptr;
+        int hour = -1;
+        Constant::RoomID target = Constant::RoomID::BedRoom;
+        bool completed = false;
+        bool operator==(const ChoiceKey&) const = default;
+    };
+    ChoiceKey CurrentChoiceKey() const;
+    // Tries the ranked room kinds in order until one holds (the frame's choice).
+    void ChooseRoomKind();
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
     void ContinueRoomChange(RoomType roomType, std::function<void()> cb);
     float CheckTime(float t) const;
@@ -192,6 +209,11 @@ private:
     std::vector<Buff> _buffs;
     std::vector<REDomain> _rePriorityList;
     std::vector<std::pair<RoomType, LimitType>> _choiceScratch;
+    // The last choice, made for _choiceKey, changed nothing (so it need not run again for that key).
+    ChoiceKey _choiceKey;
+    bool _choiceKnown = false;
+    bool _choiceActed = false;  // the running choice asked for a room change
+    uint64_t _choiceSerial = 0;
     std::vector<Objects::Room*> _eligibleScratch;
     // The room change waiting for the current routine's end.
     RoomType _pendingRoomType = RoomType::Default;

@@ -25,10 +25,15 @@ struct Subscriptions {
     std::vector<std::shared_ptr<IRelease>> list;
 };
 
-std::vector<BuildingData*> BuildingsOf(int bid) {
-    std::vector<BuildingData*> out;
+void BuildingsOf(int bid, std::vector<BuildingData*>& out) {
+    out.clear();
     for (auto& b : GameDataManager::instance().GetMapData().buildings)
         if (b.id == bid) out.push_back(&b);
+}
+
+std::vector<BuildingData*> BuildingsOf(int bid) {
+    std::vector<BuildingData*> out;
+    BuildingsOf(bid, out);
     return out;
 }
 
@@ -70,11 +75,17 @@ void Changed() {
 }  // namespace
 
 std::vector<BuildingData*> WorkManager::BuildingsOfFirstKind(const std::vector<int>& ids) {
+    std::vector<BuildingData*> out;
+    BuildingsOfFirstKind(ids, out);
+    return out;
+}
+
+void WorkManager::BuildingsOfFirstKind(const std::vector<int>& ids, std::vector<BuildingData*>& out) {
+    out.clear();
     for (int id : ids) {
-        auto list = BuildingsOf(id);
-        if (!list.empty()) return list;
+        BuildingsOf(id, out);
+        if (!out.empty()) return;
     }
-    return {};
 }
 
 void WorkManager::Init() {

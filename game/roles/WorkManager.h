@@ -33,6 +33,8 @@ public:
 
     // The save's buildings of the first kind of ids that has any, in index order (no logging).
     static std::vector<Ondo::Data::BuildingData*> BuildingsOfFirstKind(const std::vector<int>& ids);
+    // The same into `out`, whose room is kept (the spawner asks every few frames).
+    static void BuildingsOfFirstKind(const std::vector<int>& ids, std::vector<Ondo::Data::BuildingData*>& out);
 };
 
 }  // namespace Data

@@ -95,7 +95,7 @@ ValueMap GameDataManager::GetItemRealValue(uint32_t itemUid) {
     return GetItemRealValue(*room, *item, Global::GetRoomUid(itemUid));
 }
 
-ValueMap GameDataManager::GetItemsRealValue(const std::vector<uint32_t>& itemUids) {
+ValueMap GameDataManager::GetItemsRealValue(std::span<const uint32_t> itemUids) {
     ValueMap sum;
     for (uint32_t uid : itemUids)
         for (const auto& [k, v] : GetItemRealValue(uid)) sum[k] += v;

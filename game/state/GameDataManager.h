@@ -25,11 +25,9 @@
 #include "foundation/OrderedMap.h"
 #include "foundation/Singleton.h"
 #include "state/SaveData.h"
+#include "state/ValueMap.h"
 
 namespace Ondo::Data {
-
-// What one use adds to a student: property id (StudentPropertyName) -> amount, in insertion order.
-using ValueMap = OrderedMap<int, float>;
 
 class GameDataManager : public SingletonBase<GameDataManager> {
 public:
@@ -129,7 +127,7 @@ public:
     // boost it. Empty for an unbought item or an unbuilt room.
     ValueMap GetItemRealValue(const RoomData& roomData, const ItemData& itemData, uint32_t roomUid) const;
     ValueMap GetItemRealValue(uint32_t itemUid);
-    ValueMap GetItemsRealValue(const std::vector<uint32_t>& itemUids);
+    ValueMap GetItemsRealValue(std::span<const uint32_t> itemUids);
     // The room's values summed over its bought items, a booster's values counted once per boosted item.
     // With roomUid 0 the staffing test is skipped.
     ValueMap GetRoomTotalItemValue(const RoomData& roomData, uint32_t roomUid) const;

@@ -94,6 +94,8 @@ public:
     int Hour() const { return _hour; }
     void SetHour(int hour);
     int GetCurrentHour() const { return _hour; }
+    // Raised whenever the schedule tables are built again (the answers of the hour change with them).
+    uint32_t TablesSerial() const { return _tablesSerial; }
     int GetCurrentMinute() const { return minute; }
     void SetHourAndMinute(int hour, int minute);
     Constant::MapID CurMapID() const { return _curMapID; }

@@ -62,7 +62,9 @@ void InstallWorldQueries() {
     // The door's animated parts play the switch; a door without one gets an animator to hold it, so
     // the view can draw the door open or shut.
     TimeManager::SetDoorOpening() = [](engine::Node& door, bool opening) {
-        std::vector<engine::anim::Animator*> parts;
+        // Kept between the hours: every door is set each hour.
+        static thread_local std::vector<engine::anim::Animator*> parts;
+        parts.clear();
         door.GetComponentsInChildren(parts, true);
         if (parts.empty()) parts.push_back(door.AddComponent<engine::anim::Animator>());
         for (auto* part : parts) part->SetBool(TimeManager::Opening, opening);

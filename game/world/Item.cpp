@@ -136,6 +136,8 @@ void Item::StartUsePoint(uint32_t pointUid) {
 void Item::EndUsePoint(uint32_t pointUid) {
     for (ItemPoint* p : points)
         if (p && p->uid == pointUid) p->isUsing = false;
+    // The head of the queue may be waiting for this point.
+    _queue.WakeHead();
 }
 
 int Item::PointIndexOfAct(const engine::Node* actPoint) const {

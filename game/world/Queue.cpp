@@ -77,6 +77,14 @@ bool RoleQueue::Empty() const {
     return std::none_of(_queueRoles.begin(), _queueRoles.end(), [](const auto& r) { return bool(r); });
 }
 
+void RoleQueue::WakeHead() {
+    for (const auto& r : _queueRoles)
+        if (r) {
+            r->WakeRole();
+            return;
+        }
+}
+
 std::vector<Roles::RoleBase*> RoleQueue::Waiting() const {
     std::vector<Roles::RoleBase*> out;
     for (const auto& r : _queueRoles)

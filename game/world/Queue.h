@@ -40,6 +40,8 @@ public:
     bool Empty() const;
     // The live roles, head first.
     std::vector<Roles::RoleBase*> Waiting() const;
+    // Something the head waits for has changed (a point it may take came free).
+    void WakeHead();
 
 private:
     // Drops the roles gone; the ones behind a gap move up, so they are woken.

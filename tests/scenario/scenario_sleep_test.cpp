@@ -12,11 +12,13 @@
 #include "foundation/EventManager.h"
 #include "roles/Teacher.h"
 #include "roles/events/RE_GoToShangKe.h"
+#include "roles/events/RE_StudentRoutine.h"
 #include "roles/events/RoleEvent.h"
 #include "roles/metaevents/MetaEvent.h"
 #include "support/FilledSchool.h"
 #include "support/TempDir.h"
 #include "time/TimeManager.h"
+#include "world/Item.h"
 
 namespace {
 
@@ -30,7 +32,10 @@ struct Snapshot {
     int students = 0;
     int mostAsleep = 0;
     int mostStaffAsleep = 0;
-    int queueSleeps = 0;  // frames of students asleep behind somebody in a queue
+    int queueSleeps = 0;  // frames of students asleep waiting in a queue
+    int headSleeps = 0;   // ... of them at the head of an item's queue, waiting for a point
+    int checkSleeps = 0;  // frames of students asleep waiting for the staff's check
+    int postSleeps = 0;   // frames of staff asleep at their post waiting for a customer
     float money = 0;
     std::vector<float> places;  // x and z of every role
     std::vector<uint32_t> targets;
@@ -61,6 +66,13 @@ int CountAsleep() {
     for (Student* s : Registered()) n += s->IsAsleep();
     for (Worker* w : Staff()) n += w->IsAsleep();
     return n;
+}
+
+// At the head of the queue of the item it is to use.
+bool HeadOfItemQueue(const Student& s) {
+    GameManager* gm = GameManager::GetInstance();
+    const Objects::Item* item = gm ? gm->GetItem(s.TargetUid) : nullptr;
+    return item && !item->QueueSlots().empty() && item->IsFirstQueueRole(&s);
 }
 
 const auto kNow = std::chrono::system_clock::time_point{std::chrono::hours(24 * 20000)};
@@ -106,11 +118,21 @@ Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) 
         for (Student* st : Registered()) {
             asleep += st->IsAsleep();
             const auto* me = st->m_CurrentRE ? st->m_CurrentRE->CurrentMetaEvent() : nullptr;
-            s.queueSleeps += st->IsAsleep() && me && me->IsWaitingBehind();
+            if (!st->IsAsleep() || !me) continue;
+            const auto* visit = dynamic_cast<const RE::RE_StudentRoutine*>(st->m_CurrentRE);
+            const bool queueing = me->IsWaitingForOthers();
+            s.queueSleeps += queueing;
+            s.headSleeps += queueing && st->m_CurrentRE->CurMEName == RE::RE_StudentRoutine::UseItem &&
+                            HeadOfItemQueue(*st);
+            s.checkSleeps += visit && visit->WaitsForCheck();
         }
         s.mostAsleep = std::max(s.mostAsleep, asleep);
         int staffAsleep = 0;
-        for (Worker* w : Staff()) staffAsleep += w->IsAsleep();
+        for (Worker* w : Staff()) {
+            staffAsleep += w->IsAsleep();
+            const auto* me = w->m_CurrentRE ? w->m_CurrentRE->CurrentMetaEvent() : nullptr;
+            s.postSleeps += w->IsAsleep() && me && me->IsWaitingForOthers();
+        }
         s.mostStaffAsleep = std::max(s.mostStaffAsleep, staffAsleep);
     }
     s.students = static_cast<int>(Registered().size());
@@ -145,6 +167,9 @@ TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingRoles) {
     EXPECT_GT(asleep.mostAsleep, asleep.students / 4) << "few students ever slept through a use";
     EXPECT_GT(asleep.mostStaffAsleep, 0) << "no staff member ever slept through a work cycle";
     EXPECT_GT(asleep.queueSleeps, 0) << "no student ever slept while waiting in a queue";
+    EXPECT_GT(asleep.headSleeps, 0) << "no head of a queue ever slept while waiting for a point";
+    EXPECT_GT(asleep.checkSleeps, 0) << "no student ever slept while waiting for the staff's check";
+    EXPECT_GT(asleep.postSleeps, 0) << "no staff member ever slept at its post waiting for a customer";
     EXPECT_EQ(asleep.money, awake.money);
     EXPECT_EQ(asleep.places, awake.places);
     EXPECT_EQ(asleep.targets, awake.targets);

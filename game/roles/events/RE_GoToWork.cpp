@@ -59,6 +59,7 @@ void RE_GoToWork::MoveNextTarget() {
 }
 
 uint64_t RE_GoToWork::QuietFrames(float dt) const {
+    if (dt > 0 && CurMEName == Work && IsWaitingQuietly()) return kMaxQuietFrames;
     // Off duty the next check ends the cycle.
     if (dt <= 0 || CurMEName != Work || !IsActingQuietly() || !_worker->IsWorking) return 0;
     if (!_worker->IsToStudentWork) return FramesToTimer(dt, kWorkCycleSeconds, true);

@@ -184,7 +184,9 @@ uint32_t RE_StudentRoutine::getItemPointUidByItem(ItemID itemId) const {
 void RE_StudentRoutine::randomMultipleItemTarget() {
     if (!_eventConfig) return;
     const auto& ids = _eventConfig->startTargetItemIds;
-    std::vector<ItemID> candidates;
+    // Kept by the routine: a choice is made at every step of a visit.
+    std::vector<ItemID>& candidates = _candidateScratch;
+    candidates.clear();
     for (size_t i = 0; i < ids.size(); ++i) {
         const auto id = static_cast<ItemID>(ids[i]);
         if (i >= _useItemDomains.size()) break;
@@ -436,11 +438,12 @@ void RE_StudentRoutine::RoleActionCondition() {
             const uint32_t desk = Global::GetItemUid(role->TargetUid);
             uint32_t podium = 0;
             const bool taught = gm && _targetRoom && gm->isHaveTeachInJiangTai(_targetRoom->Uid, podium);
+            const uint32_t deskAndPodium[] = {desk, Global::GetItemUid(podium)};
             if (!_isShowObjUI) {
                 _isShowObjUI = true;
                 if (student) {
                     if (taught)
-                        student->ShowMyPropertyUIByItems({desk, Global::GetItemUid(podium)}, 0);
+                        student->ShowMyPropertyUIByItems(deskAndPodium, 0);
                     else
                         student->ShowMyPropertyUI(t, false);
                 }
@@ -450,7 +453,7 @@ void RE_StudentRoutine::RoleActionCondition() {
                 CompleteUse();
                 if (student) {
                     if (taught)
-                        student->PropertyAddByItems({desk, Global::GetItemUid(podium)});
+                        student->PropertyAddByItems(deskAndPodium);
                     else
                         student->PropertyAddByItem(desk);
                 }

@@ -15,6 +15,10 @@ class Room;
 
 namespace RE {
 
+namespace MetaEvents {
+class IdleWalk;
+}
+
 // One row of the room's item table, copied for one visit (use counts start afresh each visit).
 struct ItemEventDomain {
     Constant::ItemID targetItemId = Constant::ItemID::None;
@@ -60,6 +64,13 @@ public:
     // The student acts at an item whose end condition is a clock (a timed use, a lesson, a night in
     // bed) and nothing else is under way in the routine.
     bool InQuietUse() const;
+    // The student acts at an item whose end is a staff member's check, and nothing else is under way.
+    bool InServedUse() const;
+    // In a served use with the head display up and the staff member there, not yet checked: the
+    // worker's check (or its leaving) wakes the student.
+    bool WaitsForCheck() const;
+    // The idle walk of a visit, while it runs undisturbed (it may be standing between walks).
+    const MetaEvents::IdleWalk* Standing() const;
     uint64_t QuietFrames(float dt) const override;
     void CatchUpQuiet(uint64_t frames, float dt) override;
     // The hour lies in the part of the night when students get up.
@@ -100,6 +111,7 @@ private:
     Objects::Room* _targetRoom = nullptr;
     const Ondo::Data::EventConfig* _eventConfig = nullptr;
     std::vector<ItemEventDomain> _useItemDomains;
+    std::vector<Constant::ItemID> _candidateScratch;
     int _useItemEventIdx = 0;
     // This visit counts in _targetRoom's RoleNum.
     bool _countedInRoom = false;

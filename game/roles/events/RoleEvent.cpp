@@ -78,7 +78,7 @@ bool RoleEvent::IsActingQuietly() const {
 
 bool RoleEvent::IsWaitingQuietly() const {
     const MetaEvent* me = CurrentMetaEvent();
-    return !isCompleted && !isCompleting && me && me->IsWaitingBehind();
+    return !isCompleted && !isCompleting && me && me->IsWaitingForOthers();
 }
 
 uint64_t RoleEvent::FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const {

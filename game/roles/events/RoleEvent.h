@@ -89,7 +89,8 @@ protected:
     // The current meta event is in its acting step with nothing else under way: nothing to hand over,
     // no step to finish, no repeating step.
     bool IsActingQuietly() const;
-    // The current meta event stands in a queue behind somebody, and nothing asks the routine to end.
+    // The current meta event waits for somebody else (IsWaitingForOthers), and nothing asks the
+    // routine to end.
     bool IsWaitingQuietly() const;
     // Frames before the check tick at which checkTimer passes `limit` (reaches it with `inclusive`);
     // without a limit, the condition acts only on events: kMaxQuietFrames.

@@ -50,6 +50,22 @@ void IdleWalk::OnEnter() {
     isCanStop = true;
 }
 
+uint64_t IdleWalk::StandingFrames(float dt, uint64_t most) const {
+    if (RunState != MetaEventState::Running || !_isWaiting || _isPreParingToNext || dt <= 0) return 0;
+    // The same float steps as OnUpdate, so that the counted frame is the one the stand ends in.
+    float timer = _standTimer;
+    for (uint64_t frame = 0; frame < most; ++frame) {
+        timer += dt;
+        if (timer >= _standTime) return frame;
+    }
+    return most;
+}
+
+void IdleWalk::CatchUpStanding(uint64_t frames, float dt) {
+    if (!_isWaiting) return;
+    for (uint64_t f = 0; f < frames; ++f) _standTimer += dt;
+}
+
 void IdleWalk::OnUpdate() {
     if (HandOverIfDue()) return;
     const float dt = Dt(_role);

@@ -15,6 +15,12 @@ public:
     void OnEnter() override;
     void OnUpdate() override;
     const char* KindName() const override { return "IdleWalk"; }
+    bool IsStanding() const { return _isWaiting; }
+    // Standing between walks: frames of `dt` before the one in which the stand ends (0 when not
+    // standing), counted at most up to `most`.
+    uint64_t StandingFrames(float dt, uint64_t most) const;
+    // The stand's clock runs on over frames that were skipped.
+    void CatchUpStanding(uint64_t frames, float dt);
 
 private:
     float _standTime = 2;

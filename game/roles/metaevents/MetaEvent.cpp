@@ -10,6 +10,8 @@
 #include "roles/events/RoleEvent.h"
 #include "roles/metaevents/MetaEventWorld.h"
 #include "world/GameManager.h"
+#include "world/Item.h"
+#include "world/ItemPoint.h"
 #include "world/PathManager.h"
 #include "world/Queue.h"
 
@@ -141,8 +143,10 @@ void MetaEvent::WalkAlong(const engine::nav::NavPath& path, std::optional<Vec3> 
     _isNeedReachTarget = true;
     CustomAI* ai = _role->AI;
     if (!ai) return;
-    std::vector<Vec3> points = path.points;
-    if (!path.Ok() || points.empty()) {
+    // The agent copies the corners into its own kept buffer: the path is handed over as it is.
+    const std::vector<Vec3>* points = &path.points;
+    std::vector<Vec3> straight;
+    if (!path.Ok() || points->empty()) {
         // A walk that cannot be planned goes straight; with nowhere to go it counts as arrived.
         if (!goal) {
             engine::Log::Warning("{}: 没有路径 {}", KindName(), engine::nav::ToString(path.status));
@@ -150,10 +154,11 @@ void MetaEvent::WalkAlong(const engine::nav::NavPath& path, std::optional<Vec3> 
             _isReachTarget = true;
             return;
         }
-        points = {_role->Position(), *goal};
+        straight = {_role->Position(), *goal};
+        points = &straight;
     }
-    ai->destination = destinationIsEnd ? points.back() : Vec3::Zero();
-    ai->SetPath(points);
+    ai->destination = destinationIsEnd ? points->back() : Vec3::Zero();
+    ai->SetPath(*points);
 }
 
 void MetaEvent::WalkTo(Vec3 destination) {
@@ -197,6 +202,17 @@ void MetaEvent::PlaceNearWalkable(Vec3 pos) {
     if (RoleHooks::InView(old) && Global::GetDistanceOnYPlane(old, target) > kNear)
         RoleHooks::Particle("QieHuan", old);
     _role->PlaceAt(target);
+}
+
+void MetaEvent::WakeOthersAt(const Objects::Item& item, Constant::RoleID kind) {
+    GameManager* gm = GM();
+    if (!gm) return;
+    for (const Objects::ItemPoint* p : item.points) {
+        if (!p || p->roleId == kind) continue;
+        if (const auto* others = gm->RoleDic.Get(p->roleId))
+            for (auto* r : *others)
+                if (r->TargetUid == p->uid) r->WakeRole();
+    }
 }
 
 void MetaEvent::SetAvoidance(bool enabled) {

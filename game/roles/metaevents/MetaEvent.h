@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/Math.h"
+#include "foundation/Constant.h"
 #include "engine/nav/NavPath.h"
 
 namespace RE {
@@ -16,6 +17,7 @@ namespace Objects {
 namespace Roles {
 class Role;
 }  // namespace Roles
+class Item;
 struct QueuePoint;
 }  // namespace Objects
 
@@ -56,9 +58,10 @@ public:
     bool IsStepCompleted() const { return _isStepCompleted; }
     bool IsPreparingToNext() const { return _isPreParingToNext; }
     bool IsRepeating() const { return _isRepeat; }
-    // Standing at its queue slot behind somebody: nothing changes for the role until the queue moves
-    // (which wakes it).
-    virtual bool IsWaitingBehind() const { return false; }
+    // Standing still with nothing to do until somebody else acts, which wakes it: behind somebody in a
+    // queue until the queue moves, at the head of an item's queue until a point frees, at a post until
+    // a customer comes.
+    virtual bool IsWaitingForOthers() const { return false; }
     // The role is going away: it leaves the queue it stands in.
     virtual void OnRoleLeaving() {}
     Objects::Roles::Role* GetRole() const { return _role; }
@@ -84,6 +87,9 @@ protected:
     // Places the role at the walkable point nearest `pos`, with the switch particle when in view and
     // more than 1 unit away.
     void PlaceNearWalkable(engine::Vec3 pos);
+    // Wakes the roles at the item's points of other kinds than `kind` (a customer came or a worker
+    // left: what the others wait for may have changed).
+    static void WakeOthersAt(const Objects::Item& item, Constant::RoleID kind);
     void SetAvoidance(bool enabled);
     void SetAvoidanceLayer(uint32_t bits);
     void SetConstrain(bool on);

@@ -38,7 +38,8 @@ void QueueInRoom::OnEnter() {
     MetaEvent::OnEnter();
 }
 
-bool QueueInRoom::IsWaitingBehind() const {
+bool QueueInRoom::IsWaitingForOthers() const {
+    // Only behind somebody: the head looks for a free item at every step.
     return RunState == MetaEventState::Running && _isRepeat && _atSlot && !_isPreParingToNext && _targetRoom &&
            !_targetRoom->IsFirstQueueRole(_role);
 }

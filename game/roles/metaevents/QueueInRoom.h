@@ -14,7 +14,7 @@ public:
     void OnEnter() override;
     void OnExit() override;
     const char* KindName() const override { return "QueueInRoom"; }
-    bool IsWaitingBehind() const override;
+    bool IsWaitingForOthers() const override;
     void OnRoleLeaving() override;
 
 private:

@@ -73,6 +73,7 @@ UseItem::UseItem(Role* role, bool islasting) : MetaEvent(role, islasting) {
     };
     _stepActions[int(Step::UseItem)] = [this] {
         _role->IsInPosition = true;
+        WakeOthersAt(*_targetItem, _role->RoleId);  // staff waiting for a customer
         if (Objects::ItemPoint* p = PointOf(_targetPointUid); p && p->actPoint) {
             const Vec3 pos = _role->Position(), act = p->actPoint->Position();
             if (RoleHooks::InView(pos) && Global::GetDistanceOnYPlane(pos, act) > kNear)
@@ -112,10 +113,13 @@ UseItem::UseItem(Role* role, bool islasting) : MetaEvent(role, islasting) {
     };
 }
 
-bool UseItem::IsWaitingBehind() const {
-    return RunState == MetaEventState::Running && _step == int(Step::Queue) && _isRepeat && _atSlot &&
-           !_isPreParingToNext && _targetItem && !_targetItem->QueueSlots().empty() &&
-           !_targetItem->IsFirstQueueRole(_role);
+bool UseItem::IsWaitingForOthers() const {
+    if (RunState != MetaEventState::Running || _step != int(Step::Queue) || !_isRepeat || !_atSlot ||
+        _isPreParingToNext || !_targetItem || _targetItem->QueueSlots().empty())
+        return false;
+    // Behind somebody until the queue moves; at the head until a point of the item frees.
+    Objects::ItemPoint* free = nullptr;
+    return !_targetItem->IsFirstQueueRole(_role) || !_targetItem->IsHaveNoUsingPoint(_role->RoleId, free);
 }
 
 void UseItem::OnRoleLeaving() {

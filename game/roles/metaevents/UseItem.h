@@ -20,7 +20,7 @@ public:
     void OnEnter() override;
     void OnExit() override;
     const char* KindName() const override { return "UseItem"; }
-    bool IsWaitingBehind() const override;
+    bool IsWaitingForOthers() const override;
     void OnRoleLeaving() override;
     uint32_t TargetPointUid() const { return _targetPointUid; }
 

@@ -65,10 +65,9 @@ Work::Work(Role* role, bool islasting) : MetaEvent(role, islasting) {
         }
         if (_worker && _worker->IsToStudentWork) {
             _role->m_FSM.TransitionToState(StateName::Idle);
-            auto* other =
-                GM() ? dynamic_cast<Role*>(GM()->GetOtherRole(_role->RoleId, _targetPointUid)) : nullptr;
-            if (other && _role->CheckRole.Get() != other && other->IsInPosition) {
+            if (Role* other = NewCustomer()) {
                 _role->CheckRole = other;
+                other->WakeRole();  // it waits for the worker's check
                 EndRepeatingStep();
             }
             return;
@@ -92,9 +91,25 @@ Work::Work(Role* role, bool islasting) : MetaEvent(role, islasting) {
         IsActing = false;
         _isStepCompleted = true;
         _isNeedReachTarget = false;
-        if (_targetItem) _targetItem->EndItemWork();
+        if (_targetItem) {
+            _targetItem->EndItemWork();
+            WakeOthersAt(*_targetItem, _role->RoleId);  // customers waiting for the worker's check
+        }
         if (_worker && !_worker->IsWorking) _role->RegisterPointUid = 0;
     };
+}
+
+Role* Work::NewCustomer() const {
+    auto* other = GM() ? dynamic_cast<Role*>(GM()->GetOtherRole(_role->RoleId, _targetPointUid)) : nullptr;
+    if (other && _role->CheckRole.Get() != other && other->IsInPosition) return other;
+    return nullptr;
+}
+
+bool Work::IsWaitingForOthers() const {
+    // A customer taking its place wakes the worker (UseItem); the end of the shift comes with the hour
+    // or a dismissal, and both wake it too.
+    return RunState == MetaEventState::Running && _step == int(Step::Idle) && _isRepeat && !_isPreParingToNext &&
+           _worker && _worker->IsToStudentWork && _worker->IsWorking && !NewCustomer();
 }
 
 void Work::OnEnter() {
@@ -116,6 +131,8 @@ void Work::NextStep() {
         RunStep(_step);
     };
     _role->IsChecked = true;
+    // The customer waits for this check.
+    if (Role* customer = _role->CheckRole.Get()) customer->WakeRole();
     if (_isLasting) {
         backToIdle();
         return;

@@ -20,8 +20,13 @@ public:
     void OnEnter() override;
     void NextStep() override;
     const char* KindName() const override { return "Work"; }
+    // Idle at a post that serves students, on duty, with nobody new in the customer's place.
+    bool IsWaitingForOthers() const override;
 
 private:
+    // The role in the customer's place of the post, when it is one the worker has not served yet.
+    Objects::Roles::Role* NewCustomer() const;
+
     float _timer = 0;
     float _idleTime = 0;
     Objects::Item* _targetItem = nullptr;

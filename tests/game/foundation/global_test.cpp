@@ -39,6 +39,21 @@ TEST(GlobalTest, DistanceOnYPlaneIgnoresHeightAndRoundsHalfToEven) {
         EXPECT_FLOAT_EQ(Global::GetDistanceOnYPlane(c.a, c.b), c.expected) << c.expected;
 }
 
+TEST(GlobalTest, WithinOnYPlaneAnswersAsTheRoundedDistanceDoesAroundTheLimit) {
+    for (const float limit : {0.5f, 1.f, 2.f}) {
+        // Around the limit in steps finer than the rounding, along an axis and along a diagonal.
+        for (int i = -300; i <= 300; ++i) {
+            const float d = limit + static_cast<float>(i) * 0.0001f;
+            for (const Vec3 b : {Vec3(d, 3, 0), Vec3(d * 0.6f, -1, d * 0.8f)}) {
+                const Vec3 a{0.25f, 0, -0.5f};
+                const Vec3 to = a + b;
+                EXPECT_EQ(Global::IsWithinOnYPlane(a, to, limit), Global::GetDistanceOnYPlane(a, to) <= limit)
+                    << "limit " << limit << " distance " << d;
+            }
+        }
+    }
+}
+
 TEST(GlobalTest, ExcludeRichStringRemovesTags) {
     EXPECT_EQ(Global::GetExcludeRichString("<color=#FF0000>红色</color>文字"), "红色文字");
     EXPECT_EQ(Global::GetExcludeRichString("<b>校长</b>: 1 < 2"), "校长: 1 < 2");

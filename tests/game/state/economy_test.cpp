@@ -120,7 +120,7 @@ TEST_F(EconomyTest, RoomTotalCountsABoosterOncePerBoostedItem) {
     const uint32_t ac = Global::GetItemUid(kBedroom, 2);
     Item(ac).Lv = 1;
     EXPECT_EQ(ToValues(Data().GetRoomTotalItemValue(kBedroom)), (Values{{0, 20}, {2, 6}}));
-    EXPECT_EQ(ToValues(Data().GetItemsRealValue({kBed0, kBed1})), (Values{{0, 20}, {2, 6}}));
+    EXPECT_EQ(ToValues(Data().GetItemsRealValue(std::vector<uint32_t>{kBed0, kBed1})), (Values{{0, 20}, {2, 6}}));
     Item(kBed0).Lv = 0;
     Item(kBed1).Lv = 0;
     EXPECT_EQ(ToValues(Data().GetRoomTotalItemValue(kBedroom)), (Values{{2, 0}}));
