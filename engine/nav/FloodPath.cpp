@@ -39,9 +39,9 @@ void FloodPath::Begin(std::shared_ptr<NavGraph> graph) {
     NavGraph::FloodScratch& s = g.Scratch();
     ticket_ = ++s.lastTicket;
     s.holder = ticket_;
-    s.cells.assign(n, kUnreachedWord);
+    s.cells.assign(n, UINT32_MAX);
     for (size_t& size : s.size) size = 0;
-    s.cells[start.cell] = Word(kOriginCell, 0);
+    s.cells[start.cell] = kOriginCell;
     if (s.buckets[0].empty()) s.buckets[0].resize(64);
     s.buckets[0][0] = start.cell;
     s.size[0] = 1;
@@ -52,25 +52,30 @@ void FloodPath::Begin(std::shared_ptr<NavGraph> graph) {
 
 namespace {
 
-// One move of the flood from cell c in direction D, arriving at distance `nd` (modulo 256), without a
-// branch on the outcome: a reached neighbour farther than nd, or an unreached one, takes the step back
-// and is queued at `out`; one as far that came by a diagonal takes the straight step back. Unless
-// `Open`, a move the cell lacks looks at the cell itself and leaves it as it is.
+// A cell of the scratch: (distance << 5) | (diagonal << 4) | step, unreached all ones. Compared as
+// numbers above the step, a cell holds the shorter way, and of equally short ways the straight one.
+constexpr uint32_t Key(uint32_t dist, int step) {
+    return dist << 5 | static_cast<uint32_t>((step & 1) << 4 | step);
+}
+
+// One move of the flood from cell c in direction D, arriving at distance `nd`, without a branch on the
+// outcome: a neighbour that was farther, or as far by a diagonal, takes the step back; one that was
+// farther is queued at `out`. Unless `Open`, a move the cell lacks looks at the cell itself, which it
+// leaves as it is.
 template <int D, bool Open>
-inline __attribute__((always_inline)) void Relax(uint16_t* cells, int c, int offset, unsigned moves,
-                                                 uint8_t nd, int*& out) {
+inline __attribute__((always_inline)) void Relax(uint32_t* cells, int c, int offset, unsigned moves,
+                                                 uint32_t nd, int*& out) {
     const bool can = Open || ((moves >> D) & 1);
-    const int nb = c + (Open ? offset : (can ? offset : 0));
-    const uint16_t w = cells[nb];
-    const int8_t over = static_cast<int8_t>(static_cast<uint8_t>(w) - nd);
-    const bool better = can & ((w >= (FloodPath::kUnreached << 8)) | (over > 0));
+    const int nb = c + (Open || can ? offset : 0);
+    const uint32_t w = cells[nb];
+    const uint32_t key = Key(nd, NavGraph::Opposite(D));
     // Of equally short ways a straight step wins: the field then turns only where the way does, which
     // keeps its runs few.
-    const bool straighter = !(D & 1) && (can & (over == 0) & ((w >> 8) & 1));
-    constexpr uint16_t kBack = static_cast<uint16_t>(NavGraph::Opposite(D) << 8);
-    cells[nb] = (better | straighter) ? static_cast<uint16_t>(kBack | nd) : w;
+    const bool takes = can & (w > (key | 0xF));
+    const bool farther = (D & 1) ? takes : (can & (w > (nd << 5 | 0x1F)));
+    cells[nb] = takes ? key : w;
     *out = nb;
-    out += better;
+    out += farther;
 }
 
 }  // namespace
@@ -86,9 +91,7 @@ size_t FloodPath::Advance(size_t cellBudget) {
     }
     int offsets[8];
     for (int d = 0; d < 8; ++d) offsets[d] = g.NeighbourOffset(d);
-    // A neighbour's distance lies within 14 of the cell being settled, so distances modulo 256 compare
-    // as well as whole ones (as differences in a signed byte); an unreached cell is told by its step.
-    uint16_t* cells = s.cells.data();
+    uint32_t* cells = s.cells.data();
     const uint8_t* moves = g.moves_.data();
     int reached = reached_;
     size_t pending = pending_;
@@ -99,19 +102,21 @@ size_t FloodPath::Advance(size_t cellBudget) {
         // Relaxing queues straight steps at +5 and diagonal ones at +7 only, at most four each a cell.
         std::vector<int>& straight = s.buckets[ks];
         std::vector<int>& diagonal = s.buckets[kd];
-        if (straight.size() < s.size[ks] + 4 * count) straight.resize(std::max(s.size[ks] + 4 * count, 2 * straight.size()));
-        if (diagonal.size() < s.size[kd] + 4 * count) diagonal.resize(std::max(s.size[kd] + 4 * count, 2 * diagonal.size()));
+        if (straight.size() < s.size[ks] + 4 * count)
+            straight.resize(std::max(s.size[ks] + 4 * count, 2 * straight.size()));
+        if (diagonal.size() < s.size[kd] + 4 * count)
+            diagonal.resize(std::max(s.size[kd] + 4 * count, 2 * diagonal.size()));
         int* const straightBegin = straight.data();
         int* const diagonalBegin = diagonal.data();
         int* outS = straightBegin + s.size[ks];
         int* outD = diagonalBegin + s.size[kd];
-        const uint8_t here = static_cast<uint8_t>(cur_);
-        const uint8_t afterStraight = static_cast<uint8_t>(here + NavGraph::kStraightCost);
-        const uint8_t afterDiagonal = static_cast<uint8_t>(here + NavGraph::kDiagonalCost);
+        const uint32_t here = cur_;
+        const uint32_t afterStraight = here + NavGraph::kStraightCost;
+        const uint32_t afterDiagonal = here + NavGraph::kDiagonalCost;
         const int* in = s.buckets[k].data();
         for (size_t i = 0; i < count; ++i) {
             const int c = in[i];
-            if (static_cast<uint8_t>(cells[c]) != here) continue;  // queued again nearer since
+            if ((cells[c] >> 5) != here) continue;  // queued again nearer since
             ++reached;
             const unsigned m = moves[c];
             if (m == 0xFF) {  // open ground, most cells
@@ -134,8 +139,8 @@ size_t FloodPath::Advance(size_t cellBudget) {
                 Relax<7, false>(cells, c, offsets[7], m, afterDiagonal, outD);
             }
         }
-        const size_t pushed = static_cast<size_t>((outS - straightBegin) - static_cast<ptrdiff_t>(s.size[ks])) +
-                              static_cast<size_t>((outD - diagonalBegin) - static_cast<ptrdiff_t>(s.size[kd]));
+        const size_t pushed = static_cast<size_t>(outS - straightBegin) - s.size[ks] +
+                              static_cast<size_t>(outD - diagonalBegin) - s.size[kd];
         s.size[ks] = static_cast<size_t>(outS - straightBegin);
         s.size[kd] = static_cast<size_t>(outD - diagonalBegin);
         s.size[k] = 0;
@@ -151,7 +156,7 @@ size_t FloodPath::Advance(size_t cellBudget) {
 void FloodPath::Finish() {
     const NavGraph& g = *graph_;
     NavGraph::FloodScratch& s = g.Scratch();
-    const uint16_t* cells = s.cells.data();
+    const uint32_t* cells = s.cells.data();
     const uint8_t* walk = g.walk_.data();
     const uint8_t* moves = g.moves_.data();
     segments_ = (width_ + kSegmentCells - 1) / kSegmentCells;
@@ -165,20 +170,20 @@ void FloodPath::Finish() {
             const int x1 = std::min(width_, x0 + kSegmentCells);
             int step = -1;
             int offset = 0;
-            uint8_t cost = 0;
+            uint32_t cost = 0;
             for (int x = x0, c = g.Index(x0, z); x < x1; ++x, ++c) {
                 if (!walk[c]) continue;
-                const int dir = cells[c] >> 8;
+                const int dir = static_cast<int>(cells[c] & 0xF);
                 if (dir == step) continue;
                 // Any step to a neighbour one move nearer the origin is as short: keep the run going
                 // when the run's step is one of them.
                 if (step >= 0 && step < 8 && dir < 8 && (moves[c] & (1u << step)) &&
-                    static_cast<uint8_t>(cells[c + offset] + cost) == static_cast<uint8_t>(cells[c]))
+                    (cells[c + offset] >> 5) + cost == (cells[c] >> 5))
                     continue;
                 step = dir;
                 if (step < 8) {
                     offset = g.NeighbourOffset(step);
-                    cost = static_cast<uint8_t>(NavGraph::DirCost(step));
+                    cost = NavGraph::DirCost(step);
                 }
                 runs_.push_back(static_cast<uint16_t>(((x - x0) << 4) | step));
             }

@@ -61,9 +61,6 @@ public:
 
 private:
     void Finish();  // packs the worked-out directions into runs
-    // A cell of the scratch: its step and its distance modulo 256.
-    static constexpr uint16_t Word(uint8_t step, uint8_t dist) { return static_cast<uint16_t>(step << 8 | dist); }
-    static constexpr uint16_t kUnreachedWord = kUnreached << 8;
 
     Vec3 origin_;
     Vec3 originPoint_;

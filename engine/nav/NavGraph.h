@@ -102,8 +102,8 @@ private:
     // ticket of the flood whose work it holds.
     struct FloodScratch {
         uint64_t holder = 0, lastTicket = 0;
-        // Per cell: the step towards the origin in the high byte, the distance modulo 256 in the low one.
-        std::vector<uint16_t> cells;
+        // Per cell: its distance and its step towards the origin (see FloodPath).
+        std::vector<uint32_t> cells;
         // Bucket k holds the cells queued at distances equal to k modulo 8: the first `size[k]` entries.
         std::vector<int> buckets[8];
         size_t size[8] = {};
