@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -63,10 +64,14 @@ const char* const kScenes[] = {"QingBei", "ChuShi"};
 void BM_FloodEveryDoor(benchmark::State& state) {
     Campus campus(kScenes[state.range(0)]);
     size_t bytes = 0, runs = 0;
+    std::vector<FloodPath> floods;
+    double seconds = 0;
     for (auto _ : state) {
-        std::vector<FloodPath> floods;
+        floods.clear();
         floods.reserve(campus.doors.size());
+        const auto t0 = std::chrono::steady_clock::now();
         for (Vec3 d : campus.doors) floods.emplace_back(d).Compute(campus.graph);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bytes = runs = 0;
         for (auto& f : floods) {
             bytes += f.MemoryBytes();
@@ -74,13 +79,26 @@ void BM_FloodEveryDoor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(floods.data());
     }
+    // Cells worked out per microsecond of flooding, and a fingerprint of every field's steps: a change
+    // that only makes floods faster keeps it.
+    size_t reached = 0;
+    uint64_t digest = 1469598103934665603ull;
+    for (auto& f : floods) {
+        reached += static_cast<size_t>(f.ReachedCells());
+        for (int c = 0; c < campus.graph->CellCount(); ++c) digest = (digest ^ f.Direction(c)) * 1099511628211ull;
+    }
+    state.counters["cells_per_us"] =
+        static_cast<double>(reached) * static_cast<double>(state.iterations()) * 1e-6 / seconds;
     state.counters["doors"] = static_cast<double>(campus.doors.size());
     state.counters["cells"] = campus.graph->CellCount();
     state.counters["flood_KiB"] = bytes / 1024.0;
     state.counters["runs_per_row"] =
         static_cast<double>(runs) / campus.doors.size() / std::max(1, campus.graph->Depth());
     state.counters["graph_KiB"] = campus.graph->MemoryBytes() / 1024.0;
-    state.SetLabel(kScenes[state.range(0)]);
+    char label[64];
+    std::snprintf(label, sizeof label, "%s fields %016llx", kScenes[state.range(0)],
+                  static_cast<unsigned long long>(digest));
+    state.SetLabel(label);
 }
 BENCHMARK(BM_FloodEveryDoor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

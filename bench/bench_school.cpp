@@ -1,8 +1,11 @@
 // A school of hundreds: the second campus with everything built, staff hired and N students in their
 // beds, run headless at the fixed 1/60 s for H game hours. Prints one "name value unit" line per figure.
 //
-//     bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR] [--alloc-sites K]
+//     bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR] [--alloc-sites K] [--slow-frames K]
 //
+// --slow-frames K prints to stderr the K slowest measured frames: their game time, length and the
+// CLOCK_MONOTONIC span they ran in, so that `perf record -k CLOCK_MONOTONIC` samples can be cut to them
+// (`perf script --time START,END`).
 // --alloc-sites K prints to stderr the K call stacks that allocate most often in the measured frames
 // (as "binary+offset" lines for addr2line); the run is slower then.
 // With --data-dir the built and filled save is kept there as "campus.db" (before the measured run), so
@@ -26,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "foundation/Game.h"
 #include "state/GameDataManager.h"
+#include "time/TimeManager.h"
 #include "support/Allocations.h"
 #include "support/FilledSchool.h"
 #include "world/GameManager.h"
@@ -44,6 +48,7 @@ struct Options {
     uint64_t seed = 7;
     std::string dataDir;
     int allocSites = 0;
+    int slowFrames = 0;
 };
 
 constexpr Constant::MapID kCampus = Constant::MapID::ChuShi;
@@ -57,15 +62,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         else if (a == "--hours" && v) o.hours = std::strtod(v, &end);
         else if (a == "--seed" && v) o.seed = std::strtoull(v, &end, 10);
         else if (a == "--alloc-sites" && v) o.allocSites = static_cast<int>(std::strtol(v, &end, 10));
+        else if (a == "--slow-frames" && v) o.slowFrames = static_cast<int>(std::strtol(v, &end, 10));
         else if (a == "--data-dir" && v) {
             o.dataDir = v;
             end = const_cast<char*>(v) + std::strlen(v);
         }
         else {
-            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR] [--alloc-sites K]\n");
+            std::fprintf(stderr, "usage: bench_school [--students N] [--hours H] [--seed S] [--data-dir DIR] "
+                                 "[--alloc-sites K] [--slow-frames K]\n");
             return false;
         }
-        if (!end || *end || o.students < 0 || o.hours <= 0 || o.allocSites < 0) {
+        if (!end || *end || o.students < 0 || o.hours <= 0 || o.allocSites < 0 || o.slowFrames < 0) {
             std::fprintf(stderr, "bench_school: bad value for %s: %s\n", a.c_str(), v);
             return false;
         }
@@ -103,6 +110,32 @@ double ThreadSeconds() {
 }
 
 void Line(const char* name, double value, const char* unit) { std::printf("%s %.6g %s\n", name, value, unit); }
+
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A measured frame: how long it took, which frame of the run it was, when it started and the game's
+// clock after it.
+struct FrameRecord {
+    double seconds;
+    size_t frame;
+    double start;
+    int hour, minute;
+};
+
+void PrintSlowFrames(std::vector<FrameRecord> records, int count) {
+    count = std::min<int>(count, static_cast<int>(records.size()));
+    std::partial_sort(records.begin(), records.begin() + count, records.end(),
+                      [](const FrameRecord& a, const FrameRecord& b) { return a.seconds > b.seconds; });
+    for (int k = 0; k < count; ++k) {
+        const FrameRecord& r = records[k];
+        std::fprintf(stderr, "slow_frame %.3f ms frame %zu game %02d:%02d mono %.6f,%.6f\n", r.seconds * 1e3,
+                     r.frame, r.hour, r.minute, r.start, r.start + r.seconds);
+    }
+}
 
 }  // namespace
 
@@ -145,16 +178,19 @@ int main(int argc, char** argv) {
     const size_t total = static_cast<size_t>(opt.hours * kSecondsPerHour / kDt);
     std::vector<double> frames;
     std::vector<size_t> allocs;
+    std::vector<FrameRecord> records;
     // Avoidance: walkers solved and bodies in its snapshot, summed over the measured frames.
     size_t solved = 0, bodies = 0;
     double listSum = 0;
     size_t listSamples = 0;
     frames.reserve(total);
     allocs.reserve(total);
+    if (opt.slowFrames > 0) records.reserve(total);
     double wall = 0;
     const double cpuStart = ThreadSeconds();
     for (size_t i = 0; i < total; ++i) {
         const size_t a0 = bench::Allocations();
+        const double m0 = opt.slowFrames > 0 ? MonotonicSeconds() : 0;
         const auto t0 = Clock::now();
         e.Step(kDt);
         const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -168,6 +204,10 @@ int main(int argc, char** argv) {
             bodies += avoidance.SnapshotSize();
         }
         frames.push_back(dt);
+        if (opt.slowFrames > 0) {
+            const TimeManager* clock = TimeManager::GetInstance();
+            records.push_back({dt, i, m0, clock ? clock->Hour() : -1, clock ? clock->GetCurrentMinute() : -1});
+        }
         allocs.push_back(a1 - a0);
         if (i % 60 == 0) {
             listSum += static_cast<double>(e.FrameListSize());
@@ -177,6 +217,7 @@ int main(int argc, char** argv) {
     const double cpu = ThreadSeconds() - cpuStart;
     bench::RecordAllocationSites(false);
     if (opt.allocSites > 0) bench::PrintAllocationSites(stderr, opt.allocSites);
+    if (opt.slowFrames > 0) PrintSlowFrames(std::move(records), opt.slowFrames);
     const int studentsAtEnd = FilledSchool::CountRoles(true);
     const int rolesAtEnd = FilledSchool::CountRoles(false);
     const uint64_t digest = StateDigest();

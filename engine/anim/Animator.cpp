@@ -1,6 +1,9 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -109,9 +112,43 @@ void Animator::Update() {
     Advance(GetEngine().GetTime().deltaTime);
 }
 
+float AddRepeatedly(float t, float step, uint64_t times) {
+    // Adding nothing (or not a number) once is adding it any number of times.
+    if (!(step != 0) && times > 0) return t + step;
+    while (times > 0) {
+        // Between two powers of two every float is a multiple of one unit u, so t + step rounds to
+        // t + r with the same r all the way up, unless step lies halfway between two multiples of u (the
+        // rounding then depends on t) or the sum leaves the binade. Such sums are taken one by one.
+        if (t >= std::numeric_limits<float>::min() && step > 0 && t < std::numeric_limits<float>::max() &&
+            times > 1) {
+            int e = 0;
+            std::frexp(t, &e);
+            const double top = std::ldexp(1.0, e);  // t lies in [top / 2, top)
+            const double unit = std::ldexp(1.0, e - std::numeric_limits<float>::digits);
+            const double units = static_cast<double>(step) / unit;
+            const double r = static_cast<double>((t + step) - t);
+            if (r == 0) return t;
+            if (units - std::floor(units) != 0.5 && static_cast<double>(step) < top) {
+                // Short of the binade's top by one step at least, each of the sums rounds the same way.
+                const double safe = std::floor((top - static_cast<double>(t)) / r) - 1;
+                if (safe >= 1) {
+                    const uint64_t m = std::min<uint64_t>(times, static_cast<uint64_t>(safe));
+                    t = static_cast<float>(static_cast<double>(t) + static_cast<double>(m) * r);
+                    times -= m;
+                    continue;
+                }
+            }
+        }
+        t += step;
+        --times;
+    }
+    return t;
+}
+
 void Animator::OnWoken(uint64_t missedFrames) {
-    const float dt = GetEngine().GetTime().deltaTime;
-    for (uint64_t i = 0; i < missedFrames; ++i) Advance(dt);
+    if (stateName_.empty()) return;
+    // The frames slept through, each as Advance would have added it, without a loop over them.
+    time_ = AddRepeatedly(time_, GetEngine().GetTime().deltaTime * speed, missedFrames);
 }
 
 }  // namespace engine::anim

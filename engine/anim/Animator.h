@@ -44,6 +44,9 @@ struct AnimatorStateInfo {
     bool IsName(std::string_view n) const { return name == n; }
 };
 
+// t with `step` added `times` times, one float addition after the other, in a few dozen steps at most.
+float AddRepeatedly(float t, float step, uint64_t times);
+
 class Animator : public Component {
     ENGINE_COMPONENT(Animator)
 public:

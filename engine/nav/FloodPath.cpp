@@ -34,21 +34,51 @@ void FloodPath::Begin(std::shared_ptr<NavGraph> graph) {
     const size_t n = static_cast<size_t>(g.CellCount());
 
     // Dijkstra with integer move costs (5 and 7) on a ring of buckets: every queued distance lies within
-    // 7 of the current one, so eight buckets hold them all apart. Worked out a byte per cell in the
-    // graph's scratch, which one flood holds at a time.
+    // 7 of the current one, so eight buckets hold them all apart. Worked out in the graph's scratch,
+    // which one flood holds at a time.
     NavGraph::FloodScratch& s = g.Scratch();
     ticket_ = ++s.lastTicket;
     s.holder = ticket_;
-    s.dist.assign(n, UINT32_MAX);
-    s.dirs.assign(n, kUnreached);
-    for (auto& b : s.buckets) b.clear();
-    s.dist[start.cell] = 0;
-    s.dirs[start.cell] = kOriginCell;
-    s.buckets[0].push_back(start.cell);
+    s.cells.assign(n, UINT32_MAX);
+    for (size_t& size : s.size) size = 0;
+    s.cells[start.cell] = kOriginCell;
+    if (s.buckets[0].empty()) s.buckets[0].resize(64);
+    s.buckets[0][0] = start.cell;
+    s.size[0] = 1;
     pending_ = 1;
     cur_ = 0;
     active_ = true;
 }
+
+namespace {
+
+// A cell of the scratch: (distance << 5) | (diagonal << 4) | step, unreached all ones. Compared as
+// numbers above the step, a cell holds the shorter way, and of equally short ways the straight one.
+constexpr uint32_t Key(uint32_t dist, int step) {
+    return dist << 5 | static_cast<uint32_t>((step & 1) << 4 | step);
+}
+
+// One move of the flood from cell c in direction D, arriving at distance `nd`, without a branch on the
+// outcome: a neighbour that was farther, or as far by a diagonal, takes the step back; one that was
+// farther is queued at `out`. Unless `Open`, a move the cell lacks looks at the cell itself, which it
+// leaves as it is.
+template <int D, bool Open>
+inline __attribute__((always_inline)) void Relax(uint32_t* cells, int c, int offset, unsigned moves,
+                                                 uint32_t nd, int*& out) {
+    const bool can = Open || ((moves >> D) & 1);
+    const int nb = c + (Open || can ? offset : 0);
+    const uint32_t w = cells[nb];
+    const uint32_t key = Key(nd, NavGraph::Opposite(D));
+    // Of equally short ways a straight step wins: the field then turns only where the way does, which
+    // keeps its runs few.
+    const bool takes = can & (w > (key | 0xF));
+    const bool farther = (D & 1) ? takes : (can & (w > (nd << 5 | 0x1F)));
+    cells[nb] = takes ? key : w;
+    *out = nb;
+    out += farther;
+}
+
+}  // namespace
 
 size_t FloodPath::Advance(size_t cellBudget) {
     if (!active_) return 0;
@@ -60,41 +90,65 @@ size_t FloodPath::Advance(size_t cellBudget) {
         if (!active_) return 0;
     }
     int offsets[8];
-    uint32_t costs[8];
-    for (int d = 0; d < 8; ++d) {
-        offsets[d] = g.NeighbourOffset(d);
-        costs[d] = NavGraph::DirCost(d);
-    }
-    uint32_t* dist = s.dist.data();
-    uint8_t* dirs = s.dirs.data();
+    for (int d = 0; d < 8; ++d) offsets[d] = g.NeighbourOffset(d);
+    uint32_t* cells = s.cells.data();
+    const uint8_t* moves = g.moves_.data();
+    int reached = reached_;
+    size_t pending = pending_;
     size_t used = 0;
-    for (; pending_ > 0 && used < cellBudget; ++cur_) {
-        std::vector<int>& bucket = s.buckets[cur_ & 7];
-        // Costs are never 0 or 8, so relaxing never appends to the bucket being read.
-        for (size_t i = 0; i < bucket.size(); ++i) {
-            const int c = bucket[i];
-            if (dist[c] != cur_) continue;
-            ++reached_;
-            for (uint8_t m = g.Moves(c); m; m &= static_cast<uint8_t>(m - 1)) {
-                const int d = __builtin_ctz(m);
-                const int nb = c + offsets[d];
-                const uint32_t nd = cur_ + costs[d];
-                if (nd < dist[nb]) {
-                    dist[nb] = nd;
-                    dirs[nb] = static_cast<uint8_t>(NavGraph::Opposite(d));
-                    s.buckets[nd & 7].push_back(nb);
-                    ++pending_;
-                } else if (nd == dist[nb] && !(d & 1) && (dirs[nb] & 1)) {
-                    // Of equally short ways a straight step wins: the field then turns only where the
-                    // way does, which keeps its runs few.
-                    dirs[nb] = static_cast<uint8_t>(NavGraph::Opposite(d));
-                }
+    for (; pending > 0 && used < cellBudget; ++cur_) {
+        const size_t k = cur_ & 7, ks = (cur_ + 5) & 7, kd = (cur_ + 7) & 7;
+        const size_t count = s.size[k];
+        // Relaxing queues straight steps at +5 and diagonal ones at +7 only, at most four each a cell.
+        std::vector<int>& straight = s.buckets[ks];
+        std::vector<int>& diagonal = s.buckets[kd];
+        if (straight.size() < s.size[ks] + 4 * count)
+            straight.resize(std::max(s.size[ks] + 4 * count, 2 * straight.size()));
+        if (diagonal.size() < s.size[kd] + 4 * count)
+            diagonal.resize(std::max(s.size[kd] + 4 * count, 2 * diagonal.size()));
+        int* const straightBegin = straight.data();
+        int* const diagonalBegin = diagonal.data();
+        int* outS = straightBegin + s.size[ks];
+        int* outD = diagonalBegin + s.size[kd];
+        const uint32_t here = cur_;
+        const uint32_t afterStraight = here + NavGraph::kStraightCost;
+        const uint32_t afterDiagonal = here + NavGraph::kDiagonalCost;
+        const int* in = s.buckets[k].data();
+        for (size_t i = 0; i < count; ++i) {
+            const int c = in[i];
+            if ((cells[c] >> 5) != here) continue;  // queued again nearer since
+            ++reached;
+            const unsigned m = moves[c];
+            if (m == 0xFF) {  // open ground, most cells
+                Relax<0, true>(cells, c, offsets[0], m, afterStraight, outS);
+                Relax<2, true>(cells, c, offsets[2], m, afterStraight, outS);
+                Relax<4, true>(cells, c, offsets[4], m, afterStraight, outS);
+                Relax<6, true>(cells, c, offsets[6], m, afterStraight, outS);
+                Relax<1, true>(cells, c, offsets[1], m, afterDiagonal, outD);
+                Relax<3, true>(cells, c, offsets[3], m, afterDiagonal, outD);
+                Relax<5, true>(cells, c, offsets[5], m, afterDiagonal, outD);
+                Relax<7, true>(cells, c, offsets[7], m, afterDiagonal, outD);
+            } else {
+                Relax<0, false>(cells, c, offsets[0], m, afterStraight, outS);
+                Relax<2, false>(cells, c, offsets[2], m, afterStraight, outS);
+                Relax<4, false>(cells, c, offsets[4], m, afterStraight, outS);
+                Relax<6, false>(cells, c, offsets[6], m, afterStraight, outS);
+                Relax<1, false>(cells, c, offsets[1], m, afterDiagonal, outD);
+                Relax<3, false>(cells, c, offsets[3], m, afterDiagonal, outD);
+                Relax<5, false>(cells, c, offsets[5], m, afterDiagonal, outD);
+                Relax<7, false>(cells, c, offsets[7], m, afterDiagonal, outD);
             }
         }
-        used += bucket.size();
-        pending_ -= bucket.size();
-        bucket.clear();
+        const size_t pushed = static_cast<size_t>(outS - straightBegin) - s.size[ks] +
+                              static_cast<size_t>(outD - diagonalBegin) - s.size[kd];
+        s.size[ks] = static_cast<size_t>(outS - straightBegin);
+        s.size[kd] = static_cast<size_t>(outD - diagonalBegin);
+        s.size[k] = 0;
+        used += count;
+        pending = pending - count + pushed;
     }
+    reached_ = reached;
+    pending_ = pending;
     if (pending_ == 0) Finish();
     return used;
 }
@@ -102,8 +156,9 @@ size_t FloodPath::Advance(size_t cellBudget) {
 void FloodPath::Finish() {
     const NavGraph& g = *graph_;
     NavGraph::FloodScratch& s = g.Scratch();
-    const uint8_t* dirs = s.dirs.data();
-    const uint32_t* dist = s.dist.data();
+    const uint32_t* cells = s.cells.data();
+    const uint8_t* walk = g.walk_.data();
+    const uint8_t* moves = g.moves_.data();
     segments_ = (width_ + kSegmentCells - 1) / kSegmentCells;
     segmentStart_.assign(static_cast<size_t>(g.Depth()) * segments_ + 1, 0);
     runs_.clear();
@@ -114,14 +169,22 @@ void FloodPath::Finish() {
             segmentStart_[segment] = first;
             const int x1 = std::min(width_, x0 + kSegmentCells);
             int step = -1;
+            int offset = 0;
+            uint32_t cost = 0;
             for (int x = x0, c = g.Index(x0, z); x < x1; ++x, ++c) {
-                if (!g.IsWalkable(c) || dirs[c] == step) continue;
+                if (!walk[c]) continue;
+                const int dir = static_cast<int>(cells[c] & 0xF);
+                if (dir == step) continue;
                 // Any step to a neighbour one move nearer the origin is as short: keep the run going
                 // when the run's step is one of them.
-                if (step >= 0 && step < 8 && dirs[c] < 8 && (g.Moves(c) & (1u << step)) &&
-                    dist[c + g.NeighbourOffset(step)] + NavGraph::DirCost(step) == dist[c])
+                if (step >= 0 && step < 8 && dir < 8 && (moves[c] & (1u << step)) &&
+                    (cells[c + offset] >> 5) + cost == (cells[c] >> 5))
                     continue;
-                step = dirs[c];
+                step = dir;
+                if (step < 8) {
+                    offset = g.NeighbourOffset(step);
+                    cost = NavGraph::DirCost(step);
+                }
                 runs_.push_back(static_cast<uint16_t>(((x - x0) << 4) | step));
             }
             if (runs_.size() == first)

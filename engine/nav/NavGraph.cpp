@@ -521,7 +521,7 @@ size_t NavGraph::MemoryBytes() const {
                    region_.capacity() * 4 + g_.capacity() * 4 + stamp_.capacity() * 4 +
                    parent_.capacity() + from_.capacity() * 4 + heap_.capacity() * sizeof(HeapEntry) +
                    cells_.capacity() * sizeof(int) + points_.capacity() * sizeof(Vec3) +
-                   flood_.dist.capacity() * 4 + flood_.dirs.capacity();
+                   flood_.cells.capacity() * sizeof(uint32_t);
     for (auto& b : flood_.buckets) bytes += b.capacity() * sizeof(int);
     for (auto& [id, rec] : cuts_) bytes += rec.cells.capacity() * sizeof(int) + 64;
     return bytes;

@@ -98,13 +98,15 @@ public:
 
 private:
     friend class FloodPath;
-    // Scratch for floods: distances and the bucket ring, reused between floods. `holder` is the ticket of
-    // the flood whose work it holds.
+    // Scratch for floods, reused between floods: a word per cell and the bucket ring. `holder` is the
+    // ticket of the flood whose work it holds.
     struct FloodScratch {
         uint64_t holder = 0, lastTicket = 0;
-        std::vector<uint32_t> dist;
-        std::vector<uint8_t> dirs;
+        // Per cell: its distance and its step towards the origin (see FloodPath).
+        std::vector<uint32_t> cells;
+        // Bucket k holds the cells queued at distances equal to k modulo 8: the first `size[k]` entries.
         std::vector<int> buckets[8];
+        size_t size[8] = {};
     };
     FloodScratch& Scratch() const { return flood_; }
     std::vector<int>& CellScratch() const { return cells_; }

@@ -164,7 +164,8 @@ void SpecialEventManager::StartGoodSE() {
 }
 
 void SpecialEventManager::StartBadSE() {
-    if (auto entry = TakeFirst(_specialBads, _goodBuffTyps)) {
+    // Asked once for all the buildings: under an open panel none of them starts.
+    if (auto entry = SpecialBad::AnyPanelOpen() ? nullptr : TakeFirst(_specialBads, _goodBuffTyps)) {
         _curSpecial = entry;
         resetSE();
     } else {

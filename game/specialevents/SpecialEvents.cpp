@@ -33,18 +33,6 @@ bool InBusiness(Constant::BuildingID id) {
     return TimeManager::HasInstance() && TimeManager::GetInstance()->IsBusinessSchedule(id, 0);
 }
 
-// A popup is visible or a drawer is open.
-bool AnyPanelOpen() {
-    auto& engine = Game::Current().Engine();
-    bool open = false;
-    engine::ui::UIRoot::Of(engine).ForEachInDrawOrder([&](engine::Node* node) {
-        if (open) return;
-        if (auto* p = node->GetComponent<engine::ui::Popup>(); p && p->IsShowing()) open = true;
-        if (auto* d = node->GetComponent<engine::ui::Drawer>(); d && d->IsShowing()) open = true;
-    });
-    return open;
-}
-
 bool OnScreen(const engine::Camera* camera, engine::Vec3 world) {
     if (!camera) return false;
     const engine::Vec3 v = camera->WorldToViewportPoint(world);
@@ -123,6 +111,17 @@ bool SpecialGood::isCanTrigger() {
 
 // --- Bad events ---
 
+bool SpecialBad::AnyPanelOpen() {
+    auto& engine = Game::Current().Engine();
+    bool open = false;
+    engine::ui::UIRoot::Of(engine).ForEachInDrawOrder([&](engine::Node* node) {
+        if (open) return;
+        if (auto* p = node->GetComponent<engine::ui::Popup>(); p && p->IsShowing()) open = true;
+        if (auto* d = node->GetComponent<engine::ui::Drawer>(); d && d->IsShowing()) open = true;
+    });
+    return open;
+}
+
 std::vector<SpecialBad::Role*> SpecialBad::GetTargetRoles() const {
     std::vector<Role*> out;
     for (const auto& r : _targetRoles)
@@ -134,7 +133,6 @@ bool SpecialBad::isCanTrigger() {
     _targetRoles.clear();
     Objects::Building* b = building.Get();
     if (!b || !b->IsBuilt || !InBusiness(b->id)) return false;
-    if (AnyPanelOpen()) return false;
     if (const auto* data = b->Data(); data && data->rooms.size() == 1) {
         const auto& config = Ondo::Data::GameConfigManager::instance();
         const auto roomType = config.GetRoomType(static_cast<Constant::RoomID>(data->rooms[0].id));
@@ -156,7 +154,11 @@ bool SpecialBad::isCanTrigger() {
         auto* role = dynamic_cast<Role*>(base);
         if (!role || !role->IsIdle() || OnScreen(camera, role->GetNode()->Position())) continue;
         _targetRoles.emplace_back(role);
-        if (static_cast<int>(_targetRoles.size()) >= roleCount) return true;
+        // Asked last: it walks the whole interface.
+        if (static_cast<int>(_targetRoles.size()) >= roleCount) {
+            if (!AnyPanelOpen()) return true;
+            break;
+        }
     }
     _targetRoles.clear();
     return false;

@@ -80,4 +80,6 @@ public:
     bool isCanTrigger() override;
     // The chosen roles still on the campus.
     std::vector<Role*> GetTargetRoles() const;
+    // A popup is visible or a drawer is open: no bad event starts then. Walks the whole interface.
+    static bool AnyPanelOpen();
 };

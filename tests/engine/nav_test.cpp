@@ -588,6 +588,34 @@ TEST(NavFlood, SlicesGiveTheFieldOfOneGo) {
     }
 }
 
+// Of several equally short steps a flood keeps one by a fixed rule (straight before diagonal, then the
+// order the cells were settled in), and roles walk those steps: a faster flood that picked another
+// would change every seeded game. Pillars and doorways make many such ties.
+TEST(NavFlood, EquallyShortStepsAreChosenAsBefore) {
+    std::vector<NavArea> pillars;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 7; ++j) pillars.push_back(Box(2 + 2.f * i, 2 + 2.5f * j, 2.5f + 2.f * i, 3 + 2.5f * j));
+    struct Case {
+        const char* name;
+        NavGraphDesc desc;
+        Vec3 origin;
+        uint64_t fingerprint;
+    } cases[] = {
+        {"pillars", Field(20, 20, pillars), {0.2f, 0, 0.3f}, 3351603407198724421ull},
+        {"pillars, from the middle", Field(20, 20, pillars), {10.1f, 0, 9.6f}, 14905734288712349918ull},
+        {"rooms behind doorways", Fields()[2].desc, {15, 0, 3}, 7526158693551812017ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = std::make_shared<NavGraph>(c.desc);
+        FloodPath flood(c.origin);
+        flood.Compute(g);
+        uint64_t h = 1469598103934665603ull;
+        for (int cell = 0; cell < g->CellCount(); ++cell) h = (h ^ flood.Direction(cell)) * 1099511628211ull;
+        EXPECT_EQ(h, c.fingerprint);
+    }
+}
+
 TEST(NavFlood, WorldWorksOutFirstUseFloodsWhenDemandedAFewCellsAFrame) {
     engine::Engine engine{engine::EngineOptions{}};
     NavWorld& world = engine.GetNav();
