@@ -75,12 +75,12 @@ bool HeadOfItemQueue(const Student& s) {
     return item && !item->QueueSlots().empty() && item->IsFirstQueueRole(&s);
 }
 
-const auto kNow = std::chrono::system_clock::time_point{std::chrono::hours(24 * 20000)};
+const auto kSleepClockNow = std::chrono::system_clock::time_point{std::chrono::hours(24 * 20000)};
 
 // The built first campus with a student in 24 of its beds, the clock at nine in the morning.
 bool MakeSchool(const std::filesystem::path& db) {
     auto first = FilledSchool::NewGame(db, 11);
-    first->Engine().GetClock().SetNow(kNow);
+    first->Engine().GetClock().SetNow(kSleepClockNow);
     Ondo::Data::BuildWholeCampus();
     if (!FilledSchool::Load(first->Engine())) return false;
     BuiltCampus::FillBeds(24);
@@ -94,7 +94,7 @@ bool MakeSchool(const std::filesystem::path& db) {
 std::unique_ptr<Game> SleepingSchool(const std::filesystem::path& db) {
     if (!MakeSchool(db)) return nullptr;
     auto game = FilledSchool::NewGame(db, 11);
-    game->Engine().GetClock().SetNow(kNow);
+    game->Engine().GetClock().SetNow(kSleepClockNow);
     Role::RestAllowed() = true;
     if (!FilledSchool::Load(game->Engine())) return nullptr;
     return game;
@@ -107,7 +107,7 @@ Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) 
     std::filesystem::copy_file(school, db);
     Snapshot s;
     auto game = FilledSchool::NewGame(db, 11);
-    game->Engine().GetClock().SetNow(kNow);  // no time away between the save and either run
+    game->Engine().GetClock().SetNow(kSleepClockNow);  // no time away between the save and either run
     Role::RestAllowed() = sleeping;
     s.loaded = FilledSchool::Load(game->Engine());
     if (!s.loaded) return s;
