@@ -62,6 +62,15 @@ void NavAgent::SetPath(const std::vector<Vec3>& points) {
     AcceptPath(false);
 }
 
+void NavAgent::FollowSparePath() {
+    if (scratch_.empty()) {
+        ClearPath();
+        return;
+    }
+    path_.swap(scratch_);
+    AcceptPath(false);
+}
+
 void NavAgent::ClearPath() {
     path_.clear();
     tail_.clear();
