@@ -41,15 +41,15 @@ struct School {
         auto* c = cam->AddComponent<engine::Camera>();
         c->isMain = true;
         c->orthographicSize = 40;
-        cam->localPosition = {0, 40, -40};
-        cam->localRotation = engine::Quat::Euler(45, 0, 0);
+        cam->SetLocalPosition({0, 40, -40});
+        cam->SetLocalRotation(engine::Quat::Euler(45, 0, 0));
         auto& root = engine::ui::UIRoot::Of(e);
         auto* canvas = e.CreateNode("ObjectUI", root.GetNode());
         canvas->AddComponent<engine::ui::Canvas>();
         panel = root.InstantiateTemplate(UIConst::UIObject, canvas)->GetComponent<ObjectUIPanel>();
         for (int i = 0; i < kStudents; ++i) {
             auto* n = e.CreateNode("student");
-            n->localPosition = {static_cast<float>(i % 20) * 2 - 20, 0, static_cast<float>(i / 20) * 2 - 15};
+            n->SetLocalPosition({static_cast<float>(i % 20) * 2 - 20, 0, static_cast<float>(i / 20) * 2 - 15});
             targets.push_back(n);
             auto s = std::make_unique<Objects::Roles::Student>();
             s->property.Mood = 30;

@@ -337,6 +337,7 @@ Node* Engine::CreateNode(std::string name, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->RefreshActive(true);
+        raw->PoseChanged();
         parent->children_.push_back(std::move(node));
     } else {
         if (!activeScene_) {
@@ -352,6 +353,7 @@ Node* Engine::CreateNode(std::string name, Node* parent) {
 void Engine::AddRoot(Scene* scene, std::unique_ptr<Node> node) {
     node->parent_ = nullptr;
     node->RefreshActive(true);
+    node->PoseChanged();
     node->scene_ = scene;
     scene->roots_.push_back(std::move(node));
 }
@@ -367,6 +369,7 @@ std::unique_ptr<Node> Engine::DetachNode(Node* n) {
     list->erase(it);
     n->parent_ = nullptr;
     n->RefreshActive(true);
+    n->PoseChanged();
     n->scene_ = nullptr;
     return self;
 }
@@ -542,9 +545,9 @@ Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, con
         node->active_ = a->get<bool>();
         node->RefreshActive(true);  // a prefab's children were settled against its own flag
     }
-    node->localPosition = ReadVec3(desc, file, here, "position", node->localPosition);
-    if (desc.contains("rotation")) node->localRotation = Quat::Euler(ReadVec3(desc, file, here, "rotation", {}));
-    node->localScale = ReadVec3(desc, file, here, "scale", node->localScale);
+    node->SetLocalPosition(ReadVec3(desc, file, here, "position", node->LocalPosition()));
+    if (desc.contains("rotation")) node->SetLocalRotation(Quat::Euler(ReadVec3(desc, file, here, "rotation", {})));
+    node->SetLocalScale(ReadVec3(desc, file, here, "scale", node->LocalScale()));
     if (auto m = desc.find("mesh"); m != desc.end()) {
         if (!m->is_object()) throw ContentError(file, here, "mesh", "expected {\"center\": [..], \"size\": [..]}");
         node->mesh = Bounds{ReadVec3(*m, file, here, "center", {}), ReadVec3(*m, file, here, "size", {})};
@@ -575,6 +578,7 @@ Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, con
             Node* child = BuildNode((*ch)[i], file, here + "/children[" + std::to_string(i) + "]");
             child->parent_ = node.get();
             child->RefreshActive(true);
+            child->PoseChanged();
             node->children_.push_back(std::unique_ptr<Node>(child));
         }
     }
@@ -594,6 +598,7 @@ Node* Engine::Instantiate(const nlohmann::json& desc, Node* parent, const std::s
     if (parent) {
         n->parent_ = parent;
         n->RefreshActive(true);
+        n->PoseChanged();
         parent->children_.push_back(std::unique_ptr<Node>(n));
     } else {
         if (!activeScene_) {

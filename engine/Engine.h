@@ -227,7 +227,6 @@ private:
     size_t updateCursor_ = kNoCursor;
     size_t lateCursor_ = kNoCursor;
     std::vector<Component*> woken_;
-    uint64_t poseSerial_ = 0;
     std::vector<Camera*> cameras_;
     int iterating_ = 0;
     int deferAwake_ = 0;

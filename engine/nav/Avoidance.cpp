@@ -121,18 +121,9 @@ void AvoidanceSystem::Remove(NavAvoidance* body) {
     body->snapFrame_ = UINT64_MAX;
 }
 
-float AvoidanceSystem::CellSize() const {
-    return std::max(neighbourDistance, 0.01f);
-}
-
 int AvoidanceSystem::CellOf(float v) const {
-    const float c = std::floor(v / CellSize());
+    const float c = std::floor(v / cellSize_);
     return static_cast<int>(std::clamp(c, -1e6f, 1e6f));
-}
-
-uint32_t AvoidanceSystem::Bucket(int cx, int cz) const {
-    const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;
-    return h & static_cast<uint32_t>(start_.size() - 2);
 }
 
 void AvoidanceSystem::Prepare(uint64_t frame) {
@@ -140,86 +131,110 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
     frame_ = frame;
     solved_ = 0;
     fastest_ = widest_ = 0;
+    cellSize_ = std::max(neighbourDistance, 0.01f);
     const size_t n = bodies_.size();
-    size_t buckets = 64;
-    while (buckets < n * 2) buckets *= 2;
-    start_.assign(buckets + 1, 0);
-    bucketOf_.resize(n);
-    unsorted_.clear();
+    placed_.resize(n);
+    int minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     for (size_t i = 0; i < n; ++i) {
-        const NavAvoidance* b = bodies_[i];
-        const Vec3 p = b->GetNode()->Position();
-        // A walker whose agent did not move it last frame (asleep, or standing) is an obstacle.
-        const bool walking = b->movable_ && b->movedFrame_ + 1 >= frame;
-        Entry e{{p.x, p.z},
-                walking ? b->velocity_ : Vec2{},
-                std::max(0.f, b->radius),
-                std::max(0.f, b->priority),
-                b->layer,
-                b->collidesWith,
-                walking && !b->locked,
-                CellOf(p.x),
-                CellOf(p.z),
-                static_cast<int>(i),
-                b};
-        fastest_ = std::max({fastest_, b->speedLimit_, e.velocity.Length()});
-        widest_ = std::max(widest_, e.radius);
-        bucketOf_[i] = Bucket(e.cx, e.cz);
-        ++start_[bucketOf_[i] + 1];
-        unsorted_.push_back(e);
+        const Vec3 p = bodies_[i]->GetNode()->Position();
+        Placed& at = placed_[i];
+        at.position = {p.x, p.z};
+        at.cx = CellOf(p.x);
+        at.cz = CellOf(p.z);
+        if (i == 0 || at.cx < minX) minX = at.cx;
+        if (i == 0 || at.cx > maxX) maxX = at.cx;
+        if (i == 0 || at.cz < minZ) minZ = at.cz;
+        if (i == 0 || at.cz > maxZ) maxZ = at.cz;
     }
-    for (size_t k = 1; k <= buckets; ++k) start_[k] += start_[k - 1];
+    // A table as wide and deep as the bodies' spread, up to a few slots per body; a wider spread
+    // folds, and the search then tells the cells sharing a slot apart.
+    const auto fit = [](int span) {
+        uint32_t k = 4;
+        while (k < static_cast<uint32_t>(std::min(span, 1 << 16))) k *= 2;
+        return k;
+    };
+    cols_ = fit(maxX - minX + 1);
+    rows_ = fit(maxZ - minZ + 1);
+    size_t most = 64;
+    while (most < n * 4) most *= 2;
+    while (static_cast<size_t>(cols_) * rows_ > most) (cols_ >= rows_ ? cols_ : rows_) /= 2;
+    const size_t slots = static_cast<size_t>(cols_) * rows_;
+    start_.assign(slots + 1, 0);
+    for (Placed& at : placed_) {
+        at.slot = Slot(at.cx, at.cz);
+        ++start_[at.slot + 1];
+    }
+    for (size_t k = 1; k <= slots; ++k) start_[k] += start_[k - 1];
     cursor_.assign(start_.begin(), start_.end() - 1);
     entries_.resize(n);
+    probes_.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t at = cursor_[bucketOf_[i]]++;
-        entries_[at] = unsorted_[i];
-        bodies_[i]->snapFrame_ = frame;
-        bodies_[i]->snapIndex_ = static_cast<int>(at);
+        NavAvoidance* b = bodies_[i];
+        const Placed& at = placed_[i];
+        const uint32_t slot = cursor_[at.slot]++;
+        // A walker whose agent did not move it last frame (asleep, or standing) is an obstacle.
+        const bool walking = b->movable_ && b->movedFrame_ + 1 >= frame;
+        Entry& e = entries_[slot];
+        e = {at.position,
+             walking ? b->velocity_ : Vec2{},
+             std::max(0.f, b->radius),
+             std::max(0.f, b->priority),
+             b->layer,
+             b->collidesWith,
+             walking && !b->locked,
+             b};
+        probes_[slot] = {at.position, b->layer, at.cx, at.cz, static_cast<int>(i)};
+        fastest_ = std::max({fastest_, b->speedLimit_, e.velocity.Length()});
+        widest_ = std::max(widest_, e.radius);
+        b->snapFrame_ = frame;
+        b->snapIndex_ = static_cast<int>(slot);
+    }
+}
+
+// The bodies of row z in the three cells around column cx that `mask` looks out for and that lie
+// within reach of `pos`, onto the neighbour list unsorted.
+void AvoidanceSystem::ScanRow(int cx, int z, int self, uint32_t mask, Vec2 pos, float rangeSq) {
+    const uint32_t row = (static_cast<uint32_t>(z) & (rows_ - 1)) * cols_;
+    const uint32_t first = static_cast<uint32_t>(cx - 1) & (cols_ - 1);
+    const auto scan = [&](uint32_t from, uint32_t to) {
+        for (uint32_t j = start_[row + from], end = start_[row + to]; j < end; ++j) {
+            const Probe& o = probes_[j];
+            const Vec2 d = o.position - pos;
+            const float dsq = d.x * d.x + d.y * d.y;
+            if (dsq >= rangeSq || !(mask & o.layer) || o.cz != z || o.cx < cx - 1 || o.cx > cx + 1 ||
+                static_cast<int>(j) == self)
+                continue;
+            neighbours_.push_back({dsq, o.order, static_cast<int>(j)});
+        }
+    };
+    if (first + 3 <= cols_) {
+        scan(first, first + 3);
+    } else {
+        scan(first, cols_);
+        scan(0, first + 3 - cols_);
     }
 }
 
 // The maxNeighbours nearest bodies within neighbourDistance that this body has to avoid, closest first
 // (ties by the bodies' order). Cells are as wide as that reach, so the bodies within it lie in the 3 x 3
-// cells around the body's own; a cell is not read when its nearest point is out of reach, or, once the
-// list is full, farther than the last body kept. The middle cell goes first and the corners last, so
-// the list fills from the nearest cells.
-void AvoidanceSystem::CollectNeighbours(const Entry& me, Vec2 pos) {
+// cells around the body's own.
+void AvoidanceSystem::CollectNeighbours(int self, Vec2 pos) {
     neighbours_.clear();
     if (maxNeighbours <= 0) return;
     const size_t keep = static_cast<size_t>(maxNeighbours);
-    const float cs = CellSize();
     const float rangeSq = neighbourDistance * neighbourDistance;
+    const uint32_t mask = entries_[self].mask;
     const int cx = CellOf(pos.x), cz = CellOf(pos.y);
-    // Distances to the cells on either side; cell bounds computed here and cells assigned by CellOf
-    // may disagree by rounding, hence the margin.
-    const float slack = cs * 1e-4f;
-    const auto gap = [slack](float d) { return std::max(0.f, d - slack); };
-    const float gapX[3] = {gap(pos.x - static_cast<float>(cx) * cs), 0,
-                           gap(static_cast<float>(cx + 1) * cs - pos.x)};
-    const float gapZ[3] = {gap(pos.y - static_cast<float>(cz) * cs), 0,
-                           gap(static_cast<float>(cz + 1) * cs - pos.y)};
-    static constexpr int kOrder[9][2] = {{0, 0},  {-1, 0}, {1, 0},  {0, -1}, {0, 1},
-                                         {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int z = cz - 1; z <= cz + 1; ++z) ScanRow(cx, z, self, mask, pos, rangeSq);
     const auto less = [](const Neighbour& a, const Neighbour& b) {
         return a.distSq < b.distSq || (a.distSq == b.distSq && a.order < b.order);
     };
-    for (const auto& [dx, dz] : kOrder) {
-        const float cutoff = neighbours_.size() < keep ? rangeSq : neighbours_.back().distSq;
-        const float gx = gapX[dx + 1], gz = gapZ[dz + 1];
-        if (gx * gx + gz * gz > cutoff) continue;
-        const int x = cx + dx, z = cz + dz;
-        const uint32_t k = Bucket(x, z);
-        for (uint32_t j = start_[k], end = start_[k + 1]; j < end; ++j) {
-            const Entry& o = entries_[j];
-            if (&o == &me || o.cx != x || o.cz != z || !(me.mask & o.layer)) continue;
-            const float dsq = LengthSq(o.position - pos);
-            if (dsq >= rangeSq) continue;
-            const Neighbour n{dsq, o.order, static_cast<int>(j)};
-            if (neighbours_.size() >= keep && !less(n, neighbours_.back())) continue;
-            neighbours_.insert(std::upper_bound(neighbours_.begin(), neighbours_.end(), n, less), n);
-            if (neighbours_.size() > keep) neighbours_.pop_back();
-        }
+    if (neighbours_.size() > keep) {
+        std::partial_sort(neighbours_.begin(), neighbours_.begin() + static_cast<std::ptrdiff_t>(keep),
+                          neighbours_.end(), less);
+        neighbours_.resize(keep);
+    } else {
+        std::sort(neighbours_.begin(), neighbours_.end(), less);
     }
 }
 
@@ -230,7 +245,7 @@ Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 prefer
     const Entry& me = entries_[body.snapIndex_];
     const Vec2 pos{position.x, position.z};
     ++solved_;
-    CollectNeighbours(me, pos);
+    CollectNeighbours(body.snapIndex_, pos);
     if (neighbours_.empty()) {
         if (quietFrames) {
             // Everyone is out of reach now. Until the next solve (after the quiet frames and the frame
@@ -302,14 +317,14 @@ void AvoidanceSystem::Neighbours(const NavAvoidance& body, Vec3 position,
                                  std::vector<const NavAvoidance*>& out) {
     out.clear();
     if (body.snapFrame_ != frame_ || body.snapIndex_ < 0) return;
-    CollectNeighbours(entries_[body.snapIndex_], {position.x, position.z});
+    CollectNeighbours(body.snapIndex_, {position.x, position.z});
     for (const Neighbour& n : neighbours_) out.push_back(entries_[n.slot].body);
 }
 
 size_t AvoidanceSystem::MemoryBytes() const {
-    return sizeof(*this) + bodies_.capacity() * sizeof(void*) +
-           (unsorted_.capacity() + entries_.capacity()) * sizeof(Entry) +
-           (start_.capacity() + bucketOf_.capacity() + cursor_.capacity()) * sizeof(uint32_t) +
+    return sizeof(*this) + bodies_.capacity() * sizeof(void*) + entries_.capacity() * sizeof(Entry) +
+           probes_.capacity() * sizeof(Probe) + placed_.capacity() * sizeof(Placed) +
+           (start_.capacity() + cursor_.capacity()) * sizeof(uint32_t) +
            neighbours_.capacity() * sizeof(Neighbour) +
            (lines_.capacity() + projected_.capacity()) * sizeof(Line);
 }

@@ -5,9 +5,9 @@
 // against that snapshot, so the outcome does not depend on the order in which agents update.
 //
 // Only walkers are solved; a body that stands (or whose agent did not move it last frame, as when its
-// role sleeps) is an obstacle with no velocity. The neighbour search reads only the cells that can
-// hold a body it keeps, so its cost per walker follows the crowd around that walker, not the number
-// of bodies on the campus.
+// role sleeps) is an obstacle with no velocity. The neighbour search reads the 3 x 3 cells around the
+// walker, three rows each lying together in the snapshot, so its cost per walker follows the crowd
+// around that walker, not the number of bodies on the campus.
 #include <cstdint>
 #include <vector>
 
@@ -49,14 +49,21 @@ public:
     size_t MemoryBytes() const;
 
 private:
+    // What Solve reads of a neighbour it keeps.
     struct Entry {
         Vec2 position, velocity;
         float radius, priority;
         uint32_t layer, mask;
         bool movable;
+        const NavAvoidance* body;
+    };
+    // What the neighbour search reads of every body it passes, kept apart so that a scan reads few
+    // cache lines.
+    struct Probe {
+        Vec2 position;
+        uint32_t layer;
         int cx, cz;
         int order;  // place among the bodies: breaks ties between equally near neighbours
-        const NavAvoidance* body;
     };
     struct Line {
         Vec2 point, direction;
@@ -65,16 +72,29 @@ private:
         float distSq;
         int order, slot;
     };
-    uint32_t Bucket(int cx, int cz) const;
     int CellOf(float v) const;
-    float CellSize() const;
-    void CollectNeighbours(const Entry& me, Vec2 pos);
+    // Grid cells fold onto a W x H table (powers of two), row by row: the three cells of a row next to
+    // a body's own lie side by side in the sorted snapshot, unless the row wraps.
+    uint32_t Slot(int cx, int cz) const {
+        return (static_cast<uint32_t>(cz) & (rows_ - 1)) * cols_ + (static_cast<uint32_t>(cx) & (cols_ - 1));
+    }
+    void ScanRow(int cx, int z, int self, uint32_t mask, Vec2 pos, float rangeSq);
+    void CollectNeighbours(int self, Vec2 pos);
 
     std::vector<NavAvoidance*> bodies_;
     uint64_t frame_ = UINT64_MAX;
-    std::vector<Entry> unsorted_, entries_;  // in the bodies' order, and sorted by bucket
-    std::vector<uint32_t> start_;      // entries of bucket k: [start_[k], start_[k + 1])
-    std::vector<uint32_t> bucketOf_, cursor_;  // scratch for the sort
+    float cellSize_ = 1;
+    uint32_t cols_ = 1, rows_ = 1;
+    std::vector<Entry> entries_;  // sorted by slot
+    std::vector<Probe> probes_;   // the same order
+    std::vector<uint32_t> start_;  // entries of slot k: [start_[k], start_[k + 1])
+    struct Placed {
+        Vec2 position;
+        int cx, cz;
+        uint32_t slot;
+    };
+    std::vector<Placed> placed_;  // scratch for the sort, in the bodies' order
+    std::vector<uint32_t> cursor_;
     size_t solved_ = 0;
     float fastest_ = 0, widest_ = 0;  // top speed and radius over the snapshot
     std::vector<Neighbour> neighbours_;

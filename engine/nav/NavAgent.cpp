@@ -62,6 +62,15 @@ void NavAgent::SetPath(const std::vector<Vec3>& points) {
     AcceptPath(false);
 }
 
+void NavAgent::FollowSparePath() {
+    if (scratch_.empty()) {
+        ClearPath();
+        return;
+    }
+    path_.swap(scratch_);
+    AcceptPath(false);
+}
+
 void NavAgent::ClearPath() {
     path_.clear();
     tail_.clear();
@@ -165,7 +174,7 @@ void NavAgent::Turn(Vec2 dir, float dt) {
     }
     const float target = lastTarget_;
     float current;
-    if (turned_ && node->localRotation == turnedTo_) {
+    if (turned_ && node->LocalRotation() == turnedTo_) {
         current = yaw_;  // nothing turned the node since this agent did (its parent stays put)
     } else {
         const Vec3 f = node->Rotation() * Vec3::Forward();
@@ -173,10 +182,10 @@ void NavAgent::Turn(Vec2 dir, float dt) {
     }
     float delta = std::remainder(target - current, 360.f);
     if (rotationSpeed > 0) delta = std::clamp(delta, -rotationSpeed * dt, rotationSpeed * dt);
-    if (delta == 0 && turned_ && node->localRotation == turnedTo_) return;
+    if (delta == 0 && turned_ && node->LocalRotation() == turnedTo_) return;
     node->SetRotation(Quat::AngleAxis(current + delta, Vec3::Up()));
     yaw_ = std::remainder(current + delta, 360.f);
-    turnedTo_ = node->localRotation;
+    turnedTo_ = node->LocalRotation();
     turned_ = true;
 }
 

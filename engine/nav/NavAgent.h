@@ -54,6 +54,11 @@ public:
     void SetPath(const NavPath& path);
     void SetPath(const std::vector<Vec3>& points);
     void ClearPath();
+    // The agent's spare corner buffer: a path query writes the next path into it (emptying it first),
+    // then FollowSparePath follows it as SetPath would. The two buffers trade places, so once both
+    // have grown a new path allocates nothing.
+    std::vector<Vec3>& SparePath() { return scratch_; }
+    void FollowSparePath();
     // Plans from the node's position to `destination` on the current graph; false when that fails
     // (no destination, no graph, unreachable), which clears the path.
     bool SearchPath();

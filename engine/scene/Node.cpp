@@ -81,6 +81,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     if (parent) {
         parent_ = parent;
         RefreshActive(true);
+        PoseChanged();
         parent->children_.push_back(std::move(self));
     } else {
         engine_.AddRoot(targetScene, std::move(self));
@@ -89,8 +90,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
-        localScale = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                      ps.z != 0 ? scale.z / ps.z : scale.z};
+        SetLocalScale({ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z});
     }
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive && active_) ActivationChanged(nowActive);
@@ -139,43 +140,57 @@ std::string Node::Path() const {
     return p;
 }
 
+void Node::PoseChanged() {
+    if (poseStale_) return;
+    poseStale_ = true;
+    for (auto& ch : children_) ch->PoseChanged();
+}
+
+void Node::SetLocalPosition(Vec3 p) {
+    if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return;
+    localPosition_ = p;
+    PoseChanged();
+}
+
+void Node::SetLocalRotation(Quat r) {
+    if (std::memcmp(&r, &localRotation_, sizeof r) == 0) return;
+    localRotation_ = r;
+    PoseChanged();
+}
+
+void Node::SetLocalScale(Vec3 s) {
+    if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;
+    localScale_ = s;
+    PoseChanged();
+}
+
 const Node::WorldPose& Node::World() const {
-    const WorldPose* up = parent_ ? &parent_->World() : nullptr;
+    if (!poseStale_) return world_;
     WorldPose& w = world_;
-    if (w.serial != 0 && w.parent == parent_ && (!up || w.parentSerial == up->serial) &&
-        std::memcmp(&w.localPosition, &localPosition, sizeof(Vec3)) == 0 &&
-        std::memcmp(&w.localRotation, &localRotation, sizeof(Quat)) == 0 &&
-        std::memcmp(&w.localScale, &localScale, sizeof(Vec3)) == 0)
-        return w;
-    w.localPosition = localPosition;
-    w.localRotation = localRotation;
-    w.localScale = localScale;
-    w.parent = parent_;
-    if (up) {
-        w.parentSerial = up->serial;
-        w.position = up->rotation * localPosition.Scale(up->scale) + up->position;
-        w.rotation = up->rotation * localRotation;
-        w.scale = up->scale.Scale(localScale);
+    if (parent_) {
+        const WorldPose& up = parent_->World();
+        w.position = up.rotation * localPosition_.Scale(up.scale) + up.position;
+        w.rotation = up.rotation * localRotation_;
+        w.scale = up.scale.Scale(localScale_);
     } else {
-        w.parentSerial = 0;
-        w.position = localPosition;
-        w.rotation = localRotation;
-        w.scale = localScale;
+        w.position = localPosition_;
+        w.rotation = localRotation_;
+        w.scale = localScale_;
     }
-    w.serial = ++engine_.poseSerial_;
+    poseStale_ = false;
     return w;
 }
 
 Vec3 Node::Position() const { return World().position; }
 
 void Node::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quat Node::Rotation() const { return World().rotation; }
 
 void Node::SetRotation(Quat world) {
-    localRotation = parent_ ? parent_->Rotation().Inverse() * world : world;
+    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * world : world);
 }
 
 Vec3 Node::LossyScale() const { return World().scale; }

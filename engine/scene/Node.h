@@ -48,10 +48,13 @@ public:
     Node* Find(std::string_view path) const;
     std::string Path() const;
 
-    // Transform.
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    // Transform. The world pose is kept until a local pose on the way to the root changes.
+    const Vec3& LocalPosition() const { return localPosition_; }
+    const Quat& LocalRotation() const { return localRotation_; }
+    const Vec3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalRotation(Quat r);
+    void SetLocalScale(Vec3 s);
     Vec3 Position() const;
     void SetPosition(Vec3 world);
     Quat Rotation() const;
@@ -109,19 +112,14 @@ private:
     // put together), of its subtree.
     void RefreshActive(bool wholeTree = false);
 
-    // The world pose, kept with the local pose and parent pose it was made from. The local fields are
-    // public and written directly, so a cached pose is checked against them (bit for bit) on use.
+    // The world pose, remade on first use after it went stale. A stale node's whole subtree is stale
+    // (reading a pose refreshes the ancestors first), so marking stops at a node already stale.
     struct WorldPose {
-        Vec3 localPosition;
-        Quat localRotation;
-        Vec3 localScale;
-        const Node* parent = nullptr;
-        uint64_t parentSerial = 0;
-        uint64_t serial = 0;  // 0: never made; else unique across the engine, renewed on each remake
         Vec3 position;
         Quat rotation;
         Vec3 scale;
     };
+    void PoseChanged();
     const WorldPose& World() const;
 
     Engine& engine_;
@@ -130,7 +128,11 @@ private:
     bool destroying_ = false;
     // Kept up to date by every change of an active flag or a parent (RefreshActive).
     bool activeInHierarchy_ = true;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
     mutable WorldPose world_;
+    mutable bool poseStale_ = true;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;  // for roots; children ask their root
     std::vector<std::unique_ptr<Node>> children_;

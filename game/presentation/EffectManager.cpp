@@ -168,7 +168,7 @@ void EffectManager::PlayParticle(ParticleName name, Vec3 pos, Vec3 dir, Vec3 sca
     object->SetActive(true);
     object->SetPosition(pos);
     if (!IsZero(dir)) object->SetRotation(engine::Quat::LookRotation(dir));
-    if (!IsZero(scale)) object->localScale = scale;
+    if (!IsZero(scale)) object->SetLocalScale(scale);
 
     double start = 0, end = 0;
     switch (name) {

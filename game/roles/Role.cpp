@@ -238,7 +238,7 @@ void Role::SetObjectShow(const std::string& name) {
             continue;
         }
         obj->SetName(objName);
-        obj->localPosition = engine::Vec3::Zero();
+        obj->SetLocalPosition(engine::Vec3::Zero());
         obj->SetActive(true);
         if (known != InHandObjectDic.end())
             known->second = obj;

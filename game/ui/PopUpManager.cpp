@@ -87,7 +87,10 @@ void PopUpManager::BindNotifications(Popup* popup) {
 void PopUpManager::showUI(Popup* popup) {
     if (!popup) return;
     UIRoot::Of(GetEngine()).ShowPopup(popup, popup->useQueue, popup->showAnim == Popup::Anim::Instant);
-    popup->GetNode()->localPosition.z = -100;
+    engine::Node* node = popup->GetNode();
+    engine::Vec3 p = node->LocalPosition();
+    p.z = -100;
+    node->SetLocalPosition(p);
 }
 
 template <class I>

@@ -213,7 +213,7 @@ engine::Node* Building::PlaceSERole(engine::Node* spot) {
         role->SetActive(true);
         role->SetParent(spot, false);
     }
-    role->localPosition = engine::Vec3::Zero();
+    role->SetLocalPosition(engine::Vec3::Zero());
     return role;
 }
 

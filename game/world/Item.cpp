@@ -218,8 +218,8 @@ void Item::CreateNewModel(const std::string& targetName, const std::string& pref
         }
     }
     if (old) {
-        node->localPosition = old->localPosition;
-        node->localRotation = old->localRotation;
+        node->SetLocalPosition(old->LocalPosition());
+        node->SetLocalRotation(old->LocalRotation());
         old->SetActive(false);
         retired_.emplace_back(old);
         engine.Destroy(old);

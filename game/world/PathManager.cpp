@@ -89,23 +89,41 @@ void PathManager::OnPathDelegate(engine::nav::FloodPath&) {
     }
 }
 
-PathManager::Path PathManager::GetFloodPath(engine::Vec3 from, engine::Vec3 to) const {
+namespace {
+// The by-value form of a query that writes into a buffer.
+template <class Query>
+PathManager::Path ByValue(Query&& query) {
+    PathManager::Path path;
+    path.status = query(path.points);
+    return path;
+}
+}  // namespace
+
+PathManager::Status PathManager::GetFloodPath(engine::Vec3 from, engine::Vec3 to, Corners& out) const {
     for (const auto& flood : m_FloodPaths) {
         if (Global::GetDistanceOnYPlane(flood->Origin(), to) >= kFloodMatchDistance) continue;
-        Path path = flood->Trace(from);
-        if (path.Ok()) return path;
+        const Status status = flood->Trace(from, out);
+        if (status == Status::Complete && !out.empty()) return status;
         // Not computed yet (it is from now on), or cut by an item built since: a search still finds
         // the way.
-        if (path.status == engine::nav::PathStatus::FloodNotReady) GetEngine().GetNav().Demand(flood);
-        return GetABPath(from, to);
+        if (status == Status::FloodNotReady) GetEngine().GetNav().Demand(flood);
+        return GetABPath(from, to, out);
     }
     engine::Log::Warning("没有找到FLood路径");
-    return GetABPath(from, to);
+    return GetABPath(from, to, out);
+}
+
+PathManager::Path PathManager::GetFloodPath(engine::Vec3 from, engine::Vec3 to) const {
+    return ByValue([&](Corners& out) { return GetFloodPath(from, to, out); });
 }
 
 PathManager::Path PathManager::GetFloodPath(const engine::Node* from, const engine::Node* to) const {
     if (!from || !to) return {};
     return GetFloodPath(from->Position(), to->Position());
+}
+
+PathManager::Status PathManager::GetABPath(engine::Vec3 from, engine::Vec3 to, Corners& out) const {
+    return GetEngine().GetNav().FindPath(from, to, out);
 }
 
 PathManager::Path PathManager::GetABPath(engine::Vec3 from, engine::Vec3 to) const {
@@ -115,6 +133,11 @@ PathManager::Path PathManager::GetABPath(engine::Vec3 from, engine::Vec3 to) con
 PathManager::Path PathManager::GetABPath(const engine::Node* from, const engine::Node* to) const {
     if (!from || !to) return {};
     return GetABPath(from->Position(), to->Position());
+}
+
+PathManager::Status PathManager::GetFakePath(engine::Vec3 from, engine::Vec3 to, Corners& out) const {
+    out.assign({from, to});
+    return Status::Complete;
 }
 
 PathManager::Path PathManager::GetFakePath(engine::Vec3 from, engine::Vec3 to) const {
@@ -154,13 +177,14 @@ engine::Node* PathManager::GetRoleItemPoint(const Role* role, SeekDir dir) const
     return spot ? spot : role->GetNode();
 }
 
-PathManager::Path PathManager::GetRoleRoomPath(Role* role, SeekDir dir, int fixedIdx) const {
-    if (!role) return {};
+PathManager::Status PathManager::GetRoleRoomPath(Role* role, SeekDir dir, int fixedIdx, Corners& out) const {
+    out.clear();
+    if (!role) return Status::NoGraph;
     GameManager* gm = GameManager::GetInstance();
     Objects::Room* room = gm ? gm->GetRoom(role->TargetUid) : nullptr;
     if (!room) {
         engine::Log::Warning("{}: target {} is in no room", role->GetNode()->Path(), role->TargetUid);
-        return {};
+        return Status::NoGraph;
     }
     const bool campusSide = dir == SeekDir::ToIn || dir == SeekDir::OutToIn;
     const auto& spots = campusSide ? room->inPoints : room->outPoints;
@@ -175,7 +199,7 @@ PathManager::Path PathManager::GetRoleRoomPath(Role* role, SeekDir dir, int fixe
     }
     if (!spot) {
         engine::Log::Warning("{}: no door spot", room->GetNode()->Path());
-        return {};
+        return Status::NoGraph;
     }
     auto* agent = role->GetNode()->GetComponent<engine::nav::NavAgent>();
     auto constrain = [agent](bool on) {
@@ -184,14 +208,18 @@ PathManager::Path PathManager::GetRoleRoomPath(Role* role, SeekDir dir, int fixe
     switch (dir) {
         case SeekDir::ToIn:
             constrain(true);
-            return GetFloodPath(start, spot->Position());
+            return GetFloodPath(start, spot->Position(), out);
         case SeekDir::InToOut:
         case SeekDir::OutToIn:
             constrain(false);
-            return GetFakePath(start, spot->Position());
+            return GetFakePath(start, spot->Position(), out);
         case SeekDir::ToOut:
             constrain(true);
-            return GetABPath(start, spot->Position());
+            return GetABPath(start, spot->Position(), out);
     }
-    return {};
+    return Status::NoGraph;
+}
+
+PathManager::Path PathManager::GetRoleRoomPath(Role* role, SeekDir dir, int fixedIdx) const {
+    return ByValue([&](Corners& out) { return GetRoleRoomPath(role, dir, fixedIdx, out); });
 }

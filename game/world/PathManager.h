@@ -53,13 +53,21 @@ public:
     // One flood path is done.
     void OnPathDelegate(engine::nav::FloodPath& path);
 
+    // Each query also has a form that writes the corners into the caller's buffer (emptied first) and
+    // answers the status: an agent's kept buffer then takes a new path without allocating.
+    using Corners = std::vector<engine::Vec3>;
+    using Status = engine::nav::PathStatus;
+
     // Traced along the flood whose origin lies within 0.5 of `to`; otherwise a searched path (logged).
+    Status GetFloodPath(engine::Vec3 from, engine::Vec3 to, Corners& out) const;
     Path GetFloodPath(engine::Vec3 from, engine::Vec3 to) const;
     Path GetFloodPath(const engine::Node* from, const engine::Node* to) const;
     // Searched on the graph from one position to the other.
+    Status GetABPath(engine::Vec3 from, engine::Vec3 to, Corners& out) const;
     Path GetABPath(engine::Vec3 from, engine::Vec3 to) const;
     Path GetABPath(const engine::Node* from, const engine::Node* to) const;
     // Exactly the two positions, no search.
+    Status GetFakePath(engine::Vec3 from, engine::Vec3 to, Corners& out) const;
     Path GetFakePath(engine::Vec3 from, engine::Vec3 to) const;
     Path GetFakePath(const engine::Node* from, const engine::Node* to) const;
 
@@ -71,6 +79,7 @@ public:
     engine::Node* GetRoleItemPoint(const Role* role, SeekDir dir) const;
     // The path to or through a door of the room of the role's TargetUid, from the role's position:
     // fixedIdx -1 picks the nearest door. Sets the role's agent's constrainInsideGraph when it has one.
+    Status GetRoleRoomPath(Role* role, SeekDir dir, int fixedIdx, Corners& out) const;
     Path GetRoleRoomPath(Role* role, SeekDir dir, int fixedIdx = -1) const;
 
     // Floods started (door spots seen).

@@ -35,6 +35,7 @@ TEST(AvoidanceSearch, FindsTheNearestBodiesWithinReachAsAFullScanDoes) {
         float lattice;    // > 0: positions snapped to this step (bodies on cell borders, equal distances)
         int keep;
         float reach;
+        float apart = 0;  // every other body moved this far along both axes: two crowds
     } cases[] = {
         {"crowd", 300, 12, 0, 10, 4},
         {"open campus", 300, 200, 0, 10, 4},
@@ -42,6 +43,9 @@ TEST(AvoidanceSearch, FindsTheNearestBodiesWithinReachAsAFullScanDoes) {
         {"on cell borders, short reach", 200, 16, 0.75f, 10, 1.5f},
         {"keeps few", 150, 10, 0, 3, 4},
         {"keeps many", 150, 10, 0, 40, 4},
+        // Far enough apart that the cells of the two crowds share places in the search's table.
+        {"two crowds far apart", 300, 12, 0, 10, 4, 256},
+        {"two crowds very far apart", 300, 12, 0, 10, 4, 3e5f},
     };
     for (const Case& c : cases) {
         engine::Engine engine{engine::EngineOptions{}};
@@ -55,6 +59,7 @@ TEST(AvoidanceSearch, FindsTheNearestBodiesWithinReachAsAFullScanDoes) {
             engine::Node* n = engine.CreateNode("body");
             Vec3 p{u(rng), 0, u(rng)};
             if (c.lattice > 0) p = {std::round(p.x / c.lattice) * c.lattice, 0, std::round(p.z / c.lattice) * c.lattice};
+            if (i % 2) p = p + Vec3{c.apart, 0, c.apart};
             n->SetPosition(p);
             auto* b = n->AddComponent<NavAvoidance>();
             if (i % 7 == 3) b->layer = 8;  // on a layer the others do not look out for

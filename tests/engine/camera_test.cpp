@@ -23,8 +23,8 @@ class CameraTest : public ::testing::Test {
 protected:
     engine::Camera* Make(Vec3 pos, Vec3 euler, bool ortho = true) {
         engine::Node* n = e.CreateNode("Cam");
-        n->localPosition = pos;
-        n->localRotation = engine::Quat::Euler(euler);
+        n->SetLocalPosition(pos);
+        n->SetLocalRotation(engine::Quat::Euler(euler));
         auto* cam = n->AddComponent<engine::Camera>();
         cam->orthographic = ortho;
         cam->orthographicSize = 30;

@@ -100,8 +100,8 @@ TEST(NavGraph, CutsReroutePathsUntilRestored) {
 TEST(NavGraph, CutShapesBlockWhatTheyCover) {
     engine::Engine engine{engine::EngineOptions{}};
     engine::Node* item = engine.CreateNode("item");
-    item->localPosition = {15, 0, 15};
-    item->localRotation = engine::Quat::Euler(0, 45, 0);
+    item->SetLocalPosition({15, 0, 15});
+    item->SetLocalRotation(engine::Quat::Euler(0, 45, 0));
     item->mesh = engine::Bounds{{0, 0.5f, 0}, {4, 1, 0.5f}};
     struct Case {
         const char* name;

@@ -30,10 +30,10 @@ struct Pose {
 };
 
 Pose PoseByWalk(const Node* n) {
-    if (!n->Parent()) return {n->localPosition, n->localRotation, n->localScale};
+    if (!n->Parent()) return {n->LocalPosition(), n->LocalRotation(), n->LocalScale()};
     const Pose up = PoseByWalk(n->Parent());
-    return {up.rotation * n->localPosition.Scale(up.scale) + up.position, up.rotation * n->localRotation,
-            up.scale.Scale(n->localScale)};
+    return {up.rotation * n->LocalPosition().Scale(up.scale) + up.position, up.rotation * n->LocalRotation(),
+            up.scale.Scale(n->LocalScale())};
 }
 
 void ForEachNode(const engine::Engine& e, const std::function<void(const Node*)>& f) {
@@ -111,11 +111,15 @@ TEST_F(SceneCacheTest, KeptActivityAndPosesFollowEveryChangeOfTheTree) {
         {"inactive prefab opened", [&] { At("Wing")->SetActive(true); }},
         {"closed subtree opened", [&] { At("Closed")->SetActive(true); }},
         {"middle node shut", [&] { At("Closed/Inside")->SetActive(false); }},
-        {"root moved by its field", [&] { e->FindNode("World")->localPosition = {5, 1, -2}; }},
+        {"root moved", [&] { e->FindNode("World")->SetLocalPosition({5, 1, -2}); }},
+        {"middle node moved, then its parent", [&] {
+             At("Wing/Hall")->SetLocalPosition({2, 0, 1});
+             At("Wing")->SetLocalPosition({0, 0, 6});
+         }},
         {"root turned and scaled", [&] {
              Node* w = e->FindNode("World");
-             w->localRotation = Quat::Euler({0, -45, 0});
-             w->localScale = {1, 3, 1};
+             w->SetLocalRotation(Quat::Euler({0, -45, 0}));
+             w->SetLocalScale({1, 3, 1});
          }},
         {"leaf moved under a shut node", [&] { At("Wing/Hall/Desk")->SetParent(At("Closed/Inside")); }},
         {"node moved to the scene root", [&] { At("Wing/Hall")->SetParent(nullptr); }},

@@ -13,12 +13,11 @@ EnterRoom::EnterRoom(Role* role) : MetaEvent(role, true) {
     _stepActions[0] = [this] {
         isCanStop = true;
         SetAvoidanceLayer(8);
-        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::ToIn, -1) : engine::nav::NavPath{}, {}, true);
+        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::ToIn, -1, Corners()) : kNoPath, {}, true);
     };
     _stepActions[1] = [this] {
         isCanStop = false;
-        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::InToOut, -1) : engine::nav::NavPath{}, {},
-                  false);
+        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::InToOut, -1, Corners()) : kNoPath, {}, false);
         _role->IsInRoom = true;
         SetAvoidance(false);
     };

@@ -15,12 +15,12 @@ EnterSchool::EnterSchool(Role* role) : MetaEvent(role, true) {
     _stepActions[0] = [this] {
         PathManager* pm = PM();
         std::optional<Vec3> gate;
-        engine::nav::NavPath path;
+        engine::nav::PathStatus status = kNoPath;
         if (pm && pm->Gate) {
             gate = pm->Gate->Position();
-            path = pm->GetABPath(_role->Position(), *gate);
+            status = pm->GetABPath(_role->Position(), *gate, Corners());
         }
-        WalkAlong(path, gate, true);
+        WalkAlong(status, gate, true);
         _role->IsInSchool = true;
     };
 }

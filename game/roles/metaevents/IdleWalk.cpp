@@ -31,7 +31,7 @@ IdleWalk::IdleWalk(Role* role) : MetaEvent(role, true) {
         Vec3 goal = _center + p;
         const auto near = _role->GetEngine().GetNav().NearestWalkable(goal);
         if (near.found) goal = near.point;
-        WalkAlong(PM() ? PM()->GetABPath(_role->Position(), goal) : engine::nav::NavPath{}, goal, true);
+        WalkAlong(PM() ? PM()->GetABPath(_role->Position(), goal, Corners()) : kNoPath, goal, true);
     };
     _stepActions[1] = [this] {
         _role->m_FSM.TransitionToState(StateName::Idle);

@@ -137,28 +137,31 @@ bool MetaEvent::RunNextEvent(MetaEvent* metaEvent, RE::RoleEvent* curRE, int meN
     return true;
 }
 
-void MetaEvent::WalkAlong(const engine::nav::NavPath& path, std::optional<Vec3> goal, bool destinationIsEnd) {
+std::vector<Vec3>& MetaEvent::Corners() {
+    std::vector<Vec3>& out = _role->AI ? _role->AI->SparePath() : _corners;
+    out.clear();
+    return out;
+}
+
+void MetaEvent::WalkAlong(engine::nav::PathStatus status, std::optional<Vec3> goal, bool destinationIsEnd) {
     _role->m_FSM.TransitionToState(StateName::Walk);
     _isStepCompleted = true;
     _isNeedReachTarget = true;
     CustomAI* ai = _role->AI;
     if (!ai) return;
-    // The agent copies the corners into its own kept buffer: the path is handed over as it is.
-    const std::vector<Vec3>* points = &path.points;
-    std::vector<Vec3> straight;
-    if (!path.Ok() || points->empty()) {
+    std::vector<Vec3>& points = ai->SparePath();
+    if (status != engine::nav::PathStatus::Complete || points.empty()) {
         // A walk that cannot be planned goes straight; with nowhere to go it counts as arrived.
         if (!goal) {
-            engine::Log::Warning("{}: 没有路径 {}", KindName(), engine::nav::ToString(path.status));
+            engine::Log::Warning("{}: 没有路径 {}", KindName(), engine::nav::ToString(status));
             ai->destination = Vec3::Zero();
             _isReachTarget = true;
             return;
         }
-        straight = {_role->Position(), *goal};
-        points = &straight;
+        points.assign({_role->Position(), *goal});
     }
-    ai->destination = destinationIsEnd ? points->back() : Vec3::Zero();
-    ai->SetPath(*points);
+    ai->destination = destinationIsEnd ? points.back() : Vec3::Zero();
+    ai->FollowSparePath();
 }
 
 void MetaEvent::WalkTo(Vec3 destination) {
@@ -168,7 +171,9 @@ void MetaEvent::WalkTo(Vec3 destination) {
     CustomAI* ai = _role->AI;
     if (!ai) return;
     ai->destination = destination;
-    if (!ai->SearchPath()) ai->SetPath(std::vector<Vec3>{_role->Position(), destination});
+    if (ai->SearchPath()) return;
+    ai->SparePath().assign({_role->Position(), destination});
+    ai->FollowSparePath();
 }
 
 bool MetaEvent::MoveToQueueSlot(const Objects::QueuePoint& slot) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "foundation/Constant.h"
@@ -75,10 +76,14 @@ protected:
     // An ended event hands over to the next one; a stoppable one asked to go ends first. True when it did.
     bool HandOverIfDue();
     // Walking steps: body to Walk, a prepared path (or a destination to search to), arrival needed.
-    // A path that failed is replaced by a straight line to `goal`; without a goal the walk counts as
-    // arrived. With `destinationIsEnd` the path's end becomes the destination (the role's own arrival
-    // check), otherwise the destination is cleared and the agent's end-of-path report counts.
-    void WalkAlong(const engine::nav::NavPath& path, std::optional<engine::Vec3> goal, bool destinationIsEnd);
+    // The path is the one a query wrote into Corners() and answered `status` for. A path that failed
+    // is replaced by a straight line to `goal`; without a goal the walk counts as arrived. With
+    // `destinationIsEnd` the path's end becomes the destination (the role's own arrival check),
+    // otherwise the destination is cleared and the agent's end-of-path report counts.
+    static constexpr engine::nav::PathStatus kNoPath = engine::nav::PathStatus::NoGraph;
+    void WalkAlong(engine::nav::PathStatus status, std::optional<engine::Vec3> goal, bool destinationIsEnd);
+    // Where a path query for WalkAlong writes its corners: the agent's spare buffer, emptied.
+    std::vector<engine::Vec3>& Corners();
     void WalkTo(engine::Vec3 destination);
     // Moves the role towards a queue slot: walk when the slot is more than 1 unit from the agent's
     // destination, else stand and turn to the slot's direction when more than 5 degrees off. True
@@ -110,6 +115,9 @@ protected:
     int _step = 0;
     std::map<int, std::function<void()>> _stepActions;
     Objects::Roles::Role* _role = nullptr;
+
+private:
+    std::vector<engine::Vec3> _corners;  // for a role without an agent
 };
 
 }  // namespace RE::MetaEvents

@@ -18,14 +18,12 @@ OutRoom::OutRoom(Role* role) : MetaEvent(role, true) {
         SetAvoidanceLayer(4);
         const bool firstDoor = _role->IsStudent() && _role->RegisterPointUid != 0 && _targetRoom &&
                                _targetRoom->id == Constant::RoomID::RegisterRoom;
-        WalkAlong(
-            PM() ? PM()->GetRoleRoomPath(_role, SeekDir::ToOut, firstDoor ? 0 : -1) : engine::nav::NavPath{},
-            {}, false);
+        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::ToOut, firstDoor ? 0 : -1, Corners()) : kNoPath,
+                  {}, false);
     };
     _stepActions[1] = [this] {
         if (IsHideObj) _role->SetObjectShow(std::string(Role::NothingObj));
-        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::OutToIn, -1) : engine::nav::NavPath{}, {},
-                  false);
+        WalkAlong(PM() ? PM()->GetRoleRoomPath(_role, SeekDir::OutToIn, -1, Corners()) : kNoPath, {}, false);
         SetAvoidance(false);
     };
 }

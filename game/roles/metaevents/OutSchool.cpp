@@ -22,12 +22,12 @@ OutSchool::OutSchool(Role* role) : MetaEvent(role, true) {
         else if (Spawner* sp = Spawner::GetInstance())
             spawn = sp->GetSpawnerPoint(-1);
         std::optional<Vec3> goal;
-        engine::nav::NavPath path;
+        engine::nav::PathStatus status = kNoPath;
         if (spawn) {
             goal = spawn->Position();
-            if (PM()) path = PM()->GetABPath(_role->Position(), *goal);
+            if (PM()) status = PM()->GetABPath(_role->Position(), *goal, Corners());
         }
-        WalkAlong(path, goal, false);
+        WalkAlong(status, goal, false);
         _role->IsInSchool = false;
     };
 }

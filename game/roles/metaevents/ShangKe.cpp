@@ -18,12 +18,12 @@ ShangKe::ShangKe(Role* role) : MetaEvent(role, true) {
     _stepActions[int(Step::WalkToItem)] = [this] {
         Objects::ItemPoint* p = PointOf(_role->TargetUid);
         std::optional<Vec3> goal;
-        engine::nav::NavPath path;
+        engine::nav::PathStatus status = kNoPath;
         if (p && p->walkPoint) {
             goal = p->walkPoint->Position();
-            if (PM()) path = PM()->GetABPath(_role->Position(), *goal);
+            if (PM()) status = PM()->GetABPath(_role->Position(), *goal, Corners());
         }
-        WalkAlong(path, goal, false);
+        WalkAlong(status, goal, false);
     };
     _stepActions[int(Step::WalkToAct)] = [this] {
         Objects::ItemPoint* p = PointOf(_role->TargetUid);

@@ -32,7 +32,7 @@ Work::Work(Role* role, bool islasting) : MetaEvent(role, islasting) {
             _isStepCompleted = true;
             _isNeedReachTarget = true;
         } else {
-            WalkAlong(PM() ? PM()->GetABPath(_role->Position(), goal) : engine::nav::NavPath{}, goal, true);
+            WalkAlong(PM() ? PM()->GetABPath(_role->Position(), goal, Corners()) : kNoPath, goal, true);
         }
     };
     _stepActions[int(Step::WalkToAct)] = [this] {

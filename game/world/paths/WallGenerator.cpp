@@ -29,8 +29,8 @@ engine::Node* WallGenerator::Generator() {
                 b->mesh = engine::Bounds{{0, 0, 0}, {1, 1, 1}};
             }
             size = Global::GetObjectSize(b);
-            b->localPosition =
-                Global::GetCenterPos(b, {size.x / 2 + size.x * i, size.y / 2, size.z / 2 + size.z * j});
+            b->SetLocalPosition(
+                Global::GetCenterPos(b, {size.x / 2 + size.x * i, size.y / 2, size.z / 2 + size.z * j}));
         }
     }
     // The wall's one collider: it keeps walkers off the whole wall.

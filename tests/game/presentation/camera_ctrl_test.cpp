@@ -23,7 +23,7 @@ protected:
     void Build() {
         engine::Node* root = Engine().CreateNode("CameraCtrl");
         engine::Node* camNode = Engine().CreateNode("Main Camera", root);
-        camNode->localRotation = engine::Quat::Euler(45, 0, 0);
+        camNode->SetLocalRotation(engine::Quat::Euler(45, 0, 0));
         cam = camNode->AddComponent<engine::Camera>();
         cam->isMain = true;
         cam->orthographicSize = 25;
@@ -225,7 +225,7 @@ TEST_F(CameraCtrlTest, RecoverGlidesBackToTheSavedZoom) {
 TEST_F(CameraCtrlTest, FollowChasesTheNodeUntilItEnds) {
     Build();
     engine::Node* target = Engine().CreateNode("Walker");
-    target->localPosition = {40, 0, 80};
+    target->SetLocalPosition({40, 0, 80});
     EventManager::Get().OnCameraStartFollow.BroadCastEvent(target);
     Step(120);
     EXPECT_TRUE(CameraCtrl::IsFocus());

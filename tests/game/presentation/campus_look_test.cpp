@@ -28,8 +28,8 @@ class ProjectionTest : public GameFixture {
 protected:
     engine::Camera* MakeCamera(float size, Vec3 pos = {-122.5f, 100, -84.5f}) {
         engine::Node* n = Engine().CreateNode("Main Camera");
-        n->localPosition = pos;
-        n->localRotation = engine::Quat::Euler(30, 45, 0);
+        n->SetLocalPosition(pos);
+        n->SetLocalRotation(engine::Quat::Euler(30, 45, 0));
         auto* cam = n->AddComponent<engine::Camera>();
         cam->orthographicSize = size;
         cam->SetPixelSize(1280, 720);
@@ -80,7 +80,7 @@ TEST_F(ProjectionTest, PannedViewKeepsGroundUnderThePointer) {
     engine::Camera* cam = MakeCamera(25);
     const ViewProjection before = ViewProjection::FromCamera(*cam);
     Vec3 ground = *before.GroundPoint({640, 400});
-    cam->GetNode()->localPosition += Vec3{10, 0, -4};
+    cam->GetNode()->SetLocalPosition(cam->GetNode()->LocalPosition() + Vec3{10, 0, -4});
     const ViewProjection after = ViewProjection::FromCamera(*cam);
     Vec3 moved = *after.GroundPoint({640, 400});
     EXPECT_NEAR(moved.x - ground.x, 10, 0.01f);

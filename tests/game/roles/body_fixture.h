@@ -88,7 +88,7 @@ protected:
     // A role with a skeleton for the three attach points and a built-in "Dj_001_RHAND_Bei".
     Role* MakeRole(Constant::RoleID id, Vec3 at, bool withRoutine = true) {
         engine::Node* n = Engine().CreateNode("Role");
-        n->localPosition = at;
+        n->SetLocalPosition(at);
         engine::Node* model = Engine().CreateNode("Model", n);
         for (auto path : Role::bipPointSts) {
             engine::Node* cur = model;

@@ -30,8 +30,8 @@ protected:
         auto* c = cam->AddComponent<engine::Camera>();
         c->isMain = true;
         c->orthographicSize = 20;
-        cam->localPosition = {0, 30, -30};
-        cam->localRotation = engine::Quat::Euler(45, 0, 0);
+        cam->SetLocalPosition({0, 30, -30});
+        cam->SetLocalRotation(engine::Quat::Euler(45, 0, 0));
         auto& root = engine::ui::UIRoot::Of(Engine());
         Node* canvas = Engine().CreateNode("ObjectUI", root.GetNode());
         canvas->AddComponent<engine::ui::Canvas>();
@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         a = Engine().CreateNode("A");
         b = Engine().CreateNode("B");
-        b->localPosition = {4, 0, 2};
+        b->SetLocalPosition({4, 0, 2});
     }
     void Show(Node* target, std::shared_ptr<ObjUIParameter> p) { EventManager::Get().OnShowObjUI.BroadCastEvent(target, p); }
     Node* DisplayOf(Node* target, Kind kind) {
@@ -161,7 +161,7 @@ TEST_F(ObjectUITest, DisplaysFollowTheirTargetsAndGoWithThem) {
     Show(b, std::make_shared<CircleProgressParameter>(10.f));
     Node* circle = DisplayOf(b, Kind::CircleProgress);
     const engine::Vec2 before = circle->GetComponent<ObjUIDisplay>()->Point();
-    b->localPosition = b->localPosition + engine::Vec3{2, 0, 0};
+    b->SetLocalPosition(b->LocalPosition() + engine::Vec3{2, 0, 0});
     EventManager::Get().OnMoveCamera.BroadCastEvent();
     EXPECT_GT(circle->GetComponent<ObjUIDisplay>()->Point().x, before.x) << "moved with its target";
 

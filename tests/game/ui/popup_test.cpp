@@ -98,7 +98,7 @@ TEST_F(PopUpTest, GETPopUIBuildsOnceWithoutCloneAndMissingNamesYieldNothing) {
 TEST_F(PopUpTest, ShowUIQueuesAsThePopupSaysAndPutsItInFront) {
     auto make = [&](const char* name, bool queued, engine::ui::Panel::Anim anim) {
         Node* n = Engine().CreateNode(name, UIRoot::Of(Engine()).PopupCanvas());
-        n->localPosition = {3, 4, 0};
+        n->SetLocalPosition({3, 4, 0});
         auto* p = n->AddComponent<Popup>();
         p->useQueue = queued;
         p->showAnim = anim;
@@ -111,9 +111,9 @@ TEST_F(PopUpTest, ShowUIQueuesAsThePopupSaysAndPutsItInFront) {
     Manager().showUI(second);
     EXPECT_EQ(first->GetState(), engine::ui::Panel::State::Shown) << "instant";
     EXPECT_FALSE(second->IsShowing()) << "waits in the queue";
-    EXPECT_EQ(first->GetNode()->localPosition.x, 3);
-    EXPECT_EQ(first->GetNode()->localPosition.y, 4);
-    EXPECT_EQ(first->GetNode()->localPosition.z, -100);
+    EXPECT_EQ(first->GetNode()->LocalPosition().x, 3);
+    EXPECT_EQ(first->GetNode()->LocalPosition().y, 4);
+    EXPECT_EQ(first->GetNode()->LocalPosition().z, -100);
     first->Hide(true);
     EXPECT_EQ(second->GetState(), engine::ui::Panel::State::Showing) << "animated";
     Manager().showUI(nullptr);  // a missing popup is ignored
@@ -229,7 +229,7 @@ TEST_F(PopUpTest, CampusSwitchOpensTheChangeScenePopupAndClosesItWhenLoaded) {
     EXPECT_EQ(change->_nextId, Constant::MapID::ChuShi);
     EXPECT_EQ(change->MapName->text,
               Ondo::Data::GameConfigManager::instance().MapConfig.at(Constant::MapID::ChuShi).name);
-    EXPECT_EQ(popup->GetNode()->localPosition.z, -100);
+    EXPECT_EQ(popup->GetNode()->LocalPosition().z, -100);
 
     ASSERT_TRUE(RunUntil([&] { return change->Finished(); }, 40));
     EXPECT_EQ(Global::curMapID(), Constant::MapID::ChuShi);

@@ -87,7 +87,7 @@ TEST(PathsNearPoint, NearestOnTheGroundPlaneEarlierOnTies) {
     auto& e = game.Engine();
     auto at = [&](const char* name, Vec3 p) {
         auto* n = e.CreateNode(name);
-        n->localPosition = p;
+        n->SetLocalPosition(p);
         return n;
     };
     auto* a = at("a", {2, 0, 0});

@@ -98,7 +98,7 @@ TEST(PathsRoom, DoorSpotsByDirectionAndIndex) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        c.role->GetNode()->localPosition = k.from;
+        c.role->GetNode()->SetLocalPosition(k.from);
         c.agent->constrainInsideGraph = !k.constrained;
         auto path = c.pm->GetRoleRoomPath(c.role, k.dir, k.fixedIdx);
         ASSERT_TRUE(path.Ok());

@@ -59,7 +59,7 @@ TEST_F(WorldQueue, SlotsAlongThePolylineFaceTheHead) {
         std::vector<engine::Node*> nodes;
         for (Vec3 p : c.nodes) {
             nodes.push_back(Engine().CreateNode("P"));
-            nodes.back()->localPosition = p;
+            nodes.back()->SetLocalPosition(p);
         }
         const auto slots = Objects::BuildQueueSlots(nodes, "Queue");
         ASSERT_EQ(slots.size(), c.slots.size());
@@ -246,7 +246,7 @@ TEST_F(WorldBuiltState, BuildingsRoomsAndModelsFollowTheSave) {
 TEST_F(WorldListeners, LevelUpRaisesTheSavedLevelAndSwapsTheModel) {
     StartCampus();
     auto* bed = Get<Item>("Dorm0/Room0/Bed0");
-    const Vec3 where = bed->Model()->localPosition;
+    const Vec3 where = bed->Model()->LocalPosition();
     const int total = Data().GetMapTotalLv(Constant::MapID::QingBei);
     EventCount earn(EventManager::Get().OnEarnChanged);
     EventCount stars(EventManager::Get().OnMapStarChange);
@@ -257,7 +257,7 @@ TEST_F(WorldListeners, LevelUpRaisesTheSavedLevelAndSwapsTheModel) {
     EXPECT_EQ(bed->Lv, 2);
     ASSERT_NE(bed->Model(), nullptr);
     EXPECT_EQ(bed->Model()->Name(), "Chuang_2");
-    ExpectNear(bed->Model()->localPosition, where);
+    ExpectNear(bed->Model()->LocalPosition(), where);
     EXPECT_EQ(earn.n, 1);
     EXPECT_EQ(stars.n, 1);
     EXPECT_EQ(Data().GetMapTotalLv(Constant::MapID::QingBei), total + 1);
