@@ -78,6 +78,21 @@ inline __attribute__((always_inline)) void Relax(uint32_t* cells, int c, int off
     out += farther;
 }
 
+// Straight steps first, then diagonal ones, each into its own queue.
+template <bool Open>
+inline __attribute__((always_inline)) void RelaxAll(uint32_t* cells, int c, const int* offsets, unsigned m,
+                                                    uint32_t afterStraight, uint32_t afterDiagonal, int*& outS,
+                                                    int*& outD) {
+    Relax<0, Open>(cells, c, offsets[0], m, afterStraight, outS);
+    Relax<2, Open>(cells, c, offsets[2], m, afterStraight, outS);
+    Relax<4, Open>(cells, c, offsets[4], m, afterStraight, outS);
+    Relax<6, Open>(cells, c, offsets[6], m, afterStraight, outS);
+    Relax<1, Open>(cells, c, offsets[1], m, afterDiagonal, outD);
+    Relax<3, Open>(cells, c, offsets[3], m, afterDiagonal, outD);
+    Relax<5, Open>(cells, c, offsets[5], m, afterDiagonal, outD);
+    Relax<7, Open>(cells, c, offsets[7], m, afterDiagonal, outD);
+}
+
 }  // namespace
 
 size_t FloodPath::Advance(size_t cellBudget) {
@@ -119,25 +134,10 @@ size_t FloodPath::Advance(size_t cellBudget) {
             if ((cells[c] >> 5) != here) continue;  // queued again nearer since
             ++reached;
             const unsigned m = moves[c];
-            if (m == 0xFF) {  // open ground, most cells
-                Relax<0, true>(cells, c, offsets[0], m, afterStraight, outS);
-                Relax<2, true>(cells, c, offsets[2], m, afterStraight, outS);
-                Relax<4, true>(cells, c, offsets[4], m, afterStraight, outS);
-                Relax<6, true>(cells, c, offsets[6], m, afterStraight, outS);
-                Relax<1, true>(cells, c, offsets[1], m, afterDiagonal, outD);
-                Relax<3, true>(cells, c, offsets[3], m, afterDiagonal, outD);
-                Relax<5, true>(cells, c, offsets[5], m, afterDiagonal, outD);
-                Relax<7, true>(cells, c, offsets[7], m, afterDiagonal, outD);
-            } else {
-                Relax<0, false>(cells, c, offsets[0], m, afterStraight, outS);
-                Relax<2, false>(cells, c, offsets[2], m, afterStraight, outS);
-                Relax<4, false>(cells, c, offsets[4], m, afterStraight, outS);
-                Relax<6, false>(cells, c, offsets[6], m, afterStraight, outS);
-                Relax<1, false>(cells, c, offsets[1], m, afterDiagonal, outD);
-                Relax<3, false>(cells, c, offsets[3], m, afterDiagonal, outD);
-                Relax<5, false>(cells, c, offsets[5], m, afterDiagonal, outD);
-                Relax<7, false>(cells, c, offsets[7], m, afterDiagonal, outD);
-            }
+            if (m == 0xFF)  // open ground, most cells
+                RelaxAll<true>(cells, c, offsets, m, afterStraight, afterDiagonal, outS, outD);
+            else
+                RelaxAll<false>(cells, c, offsets, m, afterStraight, afterDiagonal, outS, outD);
         }
         const size_t pushed = static_cast<size_t>(outS - straightBegin) - s.size[ks] +
                               static_cast<size_t>(outD - diagonalBegin) - s.size[kd];
