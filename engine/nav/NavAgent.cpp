@@ -78,6 +78,7 @@ void NavAgent::ClearPath() {
     searched_ = false;
     reachedEnd_ = false;
     reported_ = false;
+    leg_ = Leg::Unknown;
 }
 
 bool NavAgent::SearchPath() {
@@ -100,6 +101,7 @@ void NavAgent::Teleport(Vec3 position, bool clearPath) {
     lastPos_ = Flat(position);
     velocity_ = {};
     speed_ = 0;
+    leg_ = Leg::Unknown;
     if (NavAvoidance* a = avoidance_.Get()) a->velocity_ = {};
     if (clearPath)
         ClearPath();
@@ -114,6 +116,7 @@ void NavAgent::AcceptPath(bool searched) {
     for (size_t i = n - 1; i > 0; --i)
         tail_[i - 1] = tail_[i] + (Flat(path_[i]) - Flat(path_[i - 1])).Length();
     next_ = 0;
+    leg_ = Leg::Unknown;
     searched_ = searched;
     reachedEnd_ = false;
     reported_ = false;
@@ -128,7 +131,8 @@ void NavAgent::AcceptPath(bool searched) {
 void NavAgent::SkipReachedWaypoints(Vec2 pos, float reach) {
     while (next_ + 1 < path_.size()) {
         const Vec2 wp = Flat(path_[next_]);
-        bool passed = (wp - pos).Length() <= reach;
+        const Vec2 off = wp - pos;
+        bool passed = off.x * off.x + off.y * off.y <= reach * reach;
         if (!passed && next_ > 0) {
             // Pushed past the point (by avoidance): beyond the line through it across the segment.
             const Vec2 seg = wp - Flat(path_[next_ - 1]);
@@ -165,24 +169,30 @@ float NavAgent::Acceleration() const {
 
 void NavAgent::Turn(Vec2 dir, float dt) {
     Node* node = GetNode();
-    // Walking straight on, the heading stays: no need to work it out again.
     const float cross = lastDir_.x * dir.y - lastDir_.y * dir.x;
     const float dot = lastDir_.x * dir.x + lastDir_.y * dir.y;
-    if (!(dot > 0 && cross * cross <= 1e-12f * dot * dot)) {
+    const bool straight = dot > 0 && cross * cross <= 1e-12f * dot * dot;
+    // Nothing turned the node since this agent did (its parent stays put).
+    const bool untouched = turned_ && node->LocalRotation() == turnedTo_;
+    // Walking straight on and facing that way already: nothing to work out.
+    if (straight && settled_ && untouched) return;
+    if (!straight) {
         lastDir_ = dir;
         lastTarget_ = std::atan2(dir.x, dir.y) * kRadToDeg;
     }
     const float target = lastTarget_;
     float current;
-    if (turned_ && node->LocalRotation() == turnedTo_) {
-        current = yaw_;  // nothing turned the node since this agent did (its parent stays put)
+    if (untouched) {
+        current = yaw_;
     } else {
         const Vec3 f = node->Rotation() * Vec3::Forward();
         current = std::fabs(f.x) + std::fabs(f.z) > 1e-6f ? std::atan2(f.x, f.z) * kRadToDeg : target;
     }
-    float delta = std::remainder(target - current, 360.f);
+    const float wanted = std::remainder(target - current, 360.f);
+    float delta = wanted;
     if (rotationSpeed > 0) delta = std::clamp(delta, -rotationSpeed * dt, rotationSpeed * dt);
-    if (delta == 0 && turned_ && node->LocalRotation() == turnedTo_) return;
+    settled_ = delta == wanted;
+    if (delta == 0 && untouched) return;
     node->SetRotation(Quat::AngleAxis(current + delta, Vec3::Up()));
     yaw_ = std::remainder(current + delta, 360.f);
     turnedTo_ = node->LocalRotation();
@@ -205,16 +215,40 @@ void NavAgent::OnTargetReached() {
     }
 }
 
+void NavAgent::ConstrainStep(const NavGraph& graph, Vec2 from, bool steered, Vec2& end) {
+    if (steered) {
+        leg_ = Leg::Unknown;
+    } else {
+        if (leg_ == Leg::Unknown || legNext_ != next_ || legGraph_ != &graph || legVersion_ != graph.Version()) {
+            leg_ = graph.LineOfSight({from.x, 0, from.y}, path_[next_]) ? Leg::Clear : Leg::Blocked;
+            legNext_ = next_;
+            legGraph_ = &graph;
+            legVersion_ = graph.Version();
+        }
+        if (leg_ == Leg::Clear) return;  // every step along it stays on walkable cells
+    }
+    if (!graph.IsWalkable(Vec3{end.x, 0, end.y})) {
+        const NearestPoint np = graph.NearestWalkable(Vec3{end.x, 0, end.y});
+        if (np.found) end = Flat(np.point);
+    }
+}
+
 void NavAgent::Update() {
     Engine& engine = GetEngine();
     NavWorld& world = engine.GetNav();
     const float dt = engine.GetTime().deltaTime;
+    const uint64_t frame = engine.GetTime().frameCount;
     Node* node = GetNode();
     const Vec3 start = node->Position();
     const Vec2 pos = Flat(start);
     if (!avoidance_) avoidance_ = node->GetComponent<NavAvoidance>();
     NavAvoidance* avoid = avoidance_.Get();
-    if ((pos - lastPos_).Length() > 0.01f) Reanchor(pos);
+    if (!(pos == lastPos_)) {
+        // Moved from outside: off the stretch it was walking.
+        leg_ = Leg::Unknown;
+        const Vec2 off = pos - lastPos_;
+        if (off.x * off.x + off.y * off.y > 1e-4f) Reanchor(pos);
+    }
     lastPos_ = pos;
 
     const NavGraph* graph = world.Graph();
@@ -235,15 +269,15 @@ void NavAgent::Update() {
     }
 
     SkipReachedWaypoints(pos, 1e-3f);
-    const float remaining = FlatDistance(pos, path_[next_]) + tail_[next_];
+    const Vec2 toward = Flat(path_[next_]) - pos;
+    const float dist = toward.Length();
+    const float remaining = dist + tail_[next_];
     float target = std::max(0.f, maxSpeed);
     if (slowdownDistance > 0 && remaining < slowdownDistance)
         target *= std::max(0.25f, std::sqrt(remaining / slowdownDistance));
     const float dv = Acceleration() * dt;
     speed_ = speed_ < target ? std::min(target, speed_ + dv) : std::max(target, speed_ - dv);
 
-    const Vec2 toward = Flat(path_[next_]) - pos;
-    const float dist = toward.Length();
     const Vec2 preferred = dist > 1e-6f ? toward * (speed_ / dist) : Vec2{};
     // Standing at the end of its path: an obstacle to others, not solved.
     const bool standing = preferred == Vec2{};
@@ -255,7 +289,7 @@ void NavAgent::Update() {
             --quiet_;  // nobody was within reach a moment ago, and nobody can be near yet
         } else {
             AvoidanceSystem& system = world.Avoidance();
-            system.Prepare(engine.GetTime().frameCount);
+            system.Prepare(frame);
             const Vec2 v = system.Solve(*avoid, start, preferred, std::max(0.f, maxSpeed), dt, &quiet_);
             const Vec2 diff = v - preferred;
             if (diff.x * diff.x + diff.y * diff.y > 1e-8f) {
@@ -267,6 +301,7 @@ void NavAgent::Update() {
     } else {
         quiet_ = 0;
     }
+    Vec2 from = pos;  // where the stretch walked this frame begins
     if (!steered) {
         // Along the polyline, carrying what is left of the step past each corner.
         float step = speed_ * dt;
@@ -279,6 +314,7 @@ void NavAgent::Update() {
                 step -= d;
                 if (next_ + 1 < path_.size()) {
                     ++next_;
+                    from = wp;
                     continue;
                 }
                 break;
@@ -287,19 +323,16 @@ void NavAgent::Update() {
             break;
         }
     }
-    if (constrainInsideGraph && graph && !graph->IsWalkable(Vec3{end.x, 0, end.y})) {
-        const NearestPoint np = graph->NearestWalkable(Vec3{end.x, 0, end.y});
-        if (np.found) end = Flat(np.point);
-    }
+    if (constrainInsideGraph && graph) ConstrainStep(*graph, from, steered, end);
     const Vec2 moved = end - pos;
     velocity_ = {moved.x / dt, 0, moved.y / dt};
     node->SetPosition({end.x, start.y, end.y});
     lastPos_ = end;
-    if (enableRotation && moved.Length() > 1e-5f) Turn(moved, dt);
+    if (enableRotation && moved.x * moved.x + moved.y * moved.y > 1e-10f) Turn(moved, dt);
     if (avoid) {
         avoid->velocity_ = {velocity_.x, velocity_.z};
         avoid->movable_ = !standing;
-        avoid->movedFrame_ = engine.GetTime().frameCount;
+        avoid->movedFrame_ = frame;
     }
     ReportIfReached(end);
 }

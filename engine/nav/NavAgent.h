@@ -80,6 +80,8 @@ private:
     float Acceleration() const;
     void Turn(Vec2 dir, float dt);
     void ReportIfReached(Vec2 pos);
+    // Keeps `end`, where a step from `from` ends, on walkable cells.
+    void ConstrainStep(const NavGraph& graph, Vec2 from, bool steered, Vec2& end);
 
     std::vector<Vec3> path_;
     std::vector<float> tail_;  // length of the path after each point
@@ -97,11 +99,19 @@ private:
     std::vector<Vec3> scratch_;
     // Frames left in which avoidance found nobody near enough to matter: the agent walks its path.
     int quiet_ = 0;
+    // Whether the stretch the agent walks unsteered towards path point legNext_ (from where it began
+    // walking it) lies on walkable cells of the graph at legVersion_: then no step on it needs a check.
+    enum class Leg : uint8_t { Unknown, Clear, Blocked };
+    Leg leg_ = Leg::Unknown;
+    size_t legNext_ = 0;
+    const NavGraph* legGraph_ = nullptr;
+    uint64_t legVersion_ = 0;
     // The heading last set and the local rotation that gave it: while nothing else turns the node,
-    // its heading is known without reading it back from the rotation.
+    // its heading is known without reading it back from the rotation. Settled: it faces lastDir_.
     float yaw_ = 0;
     Quat turnedTo_;
     bool turned_ = false;
+    bool settled_ = false;
     Vec2 lastDir_;
     float lastTarget_ = 0;
 };
