@@ -112,7 +112,9 @@ void LinearProgram3(const std::vector<Line>& lines, size_t beginLine, float radi
 }  // namespace
 
 void AvoidanceSystem::Add(NavAvoidance* body) {
-    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+    if (std::find(bodies_.begin(), bodies_.end(), body) != bodies_.end()) return;
+    bodies_.push_back(body);
+    body->phase_ = nextPhase_++;
 }
 
 void AvoidanceSystem::Remove(NavAvoidance* body) {
@@ -136,11 +138,16 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
     placed_.resize(n);
     int minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Vec3 p = bodies_[i]->GetNode()->Position();
+        const NavAvoidance* b = bodies_[i];
         Placed& at = placed_[i];
-        at.position = {p.x, p.z};
-        at.cx = CellOf(p.x);
-        at.cz = CellOf(p.z);
+        if (b->keptFrame_ == frame) {
+            at.position = b->kept_.position;  // its agent moved it already this frame
+        } else {
+            const Vec3 p = b->GetNode()->Position();
+            at.position = {p.x, p.z};
+        }
+        at.cx = CellOf(at.position.x);
+        at.cz = CellOf(at.position.y);
         if (i == 0 || at.cx < minX) minX = at.cx;
         if (i == 0 || at.cx > maxX) maxX = at.cx;
         if (i == 0 || at.cz < minZ) minZ = at.cz;
@@ -173,10 +180,12 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
         const Placed& at = placed_[i];
         const uint32_t slot = cursor_[at.slot]++;
         // A walker whose agent did not move it last frame (asleep, or standing) is an obstacle.
-        const bool walking = b->movable_ && b->movedFrame_ + 1 >= frame;
+        const NavAvoidance::State& was =
+            b->keptFrame_ == frame ? b->kept_ : NavAvoidance::State{at.position, b->velocity_, b->movable_, b->movedFrame_};
+        const bool walking = was.movable && was.movedFrame + 1 >= frame;
         Entry& e = entries_[slot];
         e = {at.position,
-             walking ? b->velocity_ : Vec2{},
+             walking ? was.velocity : Vec2{},
              std::max(0.f, b->radius),
              std::max(0.f, b->priority),
              b->layer,
@@ -229,34 +238,41 @@ void AvoidanceSystem::CollectNeighbours(int self, Vec2 pos) {
     const auto less = [](const Neighbour& a, const Neighbour& b) {
         return a.distSq < b.distSq || (a.distSq == b.distSq && a.order < b.order);
     };
-    if (neighbours_.size() > keep) {
-        std::partial_sort(neighbours_.begin(), neighbours_.begin() + static_cast<std::ptrdiff_t>(keep),
-                          neighbours_.end(), less);
-        neighbours_.resize(keep);
-    } else {
-        std::sort(neighbours_.begin(), neighbours_.end(), less);
+    // The lists are short: insertion into the kept few, in place, beats a heap or a full sort.
+    size_t kept = 0;
+    for (size_t i = 0; i < neighbours_.size(); ++i) {
+        const Neighbour n = neighbours_[i];
+        if (kept == keep && !less(n, neighbours_[kept - 1])) continue;
+        size_t j = kept < keep ? kept++ : kept - 1;
+        for (; j > 0 && less(n, neighbours_[j - 1]); --j) neighbours_[j] = neighbours_[j - 1];
+        neighbours_[j] = n;
     }
+    neighbours_.resize(kept);
 }
 
 Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 preferred, float maxSpeed,
-                            float dt, int* quietFrames) {
-    if (quietFrames) *quietFrames = 0;
+                            float dt, int* holdFrames) {
+    if (holdFrames) *holdFrames = 0;
     if (body.snapFrame_ != frame_ || body.snapIndex_ < 0 || dt <= 0 || maxSpeed <= 0) return preferred;
     const Entry& me = entries_[body.snapIndex_];
     const Vec2 pos{position.x, position.z};
     ++solved_;
     CollectNeighbours(body.snapIndex_, pos);
-    if (neighbours_.empty()) {
-        if (quietFrames) {
-            // Everyone is out of reach now. Until the next solve (after the quiet frames and the frame
-            // of this one) nobody may come closer than touching, even head-on at the top speeds.
-            const float gap = neighbourDistance - me.radius - widest_;
-            const float closing = (maxSpeed + fastest_) * dt;
-            const int safe = closing > 0 ? static_cast<int>(std::floor(gap / closing)) - 1 : openInterval;
-            *quietFrames = std::clamp(safe, 0, std::max(0, openInterval - 1));
-        }
-        return preferred;
+    if (holdFrames) {
+        // Until the next solve (after the held frames and the frame of this one) no body left out now
+        // may come closer than touching, even head-on at the top speeds: those beyond reach, or beyond
+        // the farthest kept when the list is full. The kept ones are weighed below.
+        const int interval = std::max(1, solveInterval);
+        const int toPhase = interval - static_cast<int>((frame_ + body.phase_) % static_cast<uint64_t>(interval));
+        float edge = neighbourDistance;
+        if (!neighbours_.empty() && neighbours_.size() >= static_cast<size_t>(maxNeighbours))
+            edge = std::sqrt(neighbours_.back().distSq);
+        const float gap = edge - me.radius - widest_;
+        const float closing = (maxSpeed + fastest_) * dt;
+        const int safe = closing > 0 ? static_cast<int>(std::floor(gap / closing)) - 1 : toPhase;
+        *holdFrames = std::clamp(safe, 0, toPhase - 1);
     }
+    if (neighbours_.empty()) return preferred;
 
     lines_.clear();
     const float invHorizon = 1 / std::max(body.timeHorizon, 0.01f);
@@ -290,7 +306,8 @@ Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 prefer
                 u = line.direction * Dot(relVel, line.direction) - relVel;
             }
         } else {
-            // Already overlapping: resolve within this frame.
+            // Already overlapping: resolve within this frame, and look again the next.
+            if (holdFrames) *holdFrames = 0;
             const float invStep = 1 / dt;
             const Vec2 w = relVel - relPos * invStep;
             const float wLen = w.Length();
@@ -309,7 +326,25 @@ Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 prefer
     }
     Vec2 result;
     const size_t failed = LinearProgram2(lines_, maxSpeed, preferred, false, result);
-    if (failed < lines_.size()) LinearProgram3(lines_, failed, maxSpeed, result, projected_);
+    if (failed < lines_.size()) {
+        LinearProgram3(lines_, failed, maxSpeed, result, projected_);
+        if (holdFrames) *holdFrames = 0;  // the least bad answer: not one to keep
+    }
+    if (holdFrames && *holdFrames > 0) {
+        // Kept only while, on the velocities as solved, it would touch none of them: a neighbour that
+        // has not given way yet (its share of the effort) is looked at again before it comes close.
+        for (const Neighbour& n : neighbours_) {
+            const Entry& o = entries_[n.slot];
+            const Vec2 p = o.position - pos, w = result - o.velocity;
+            const float r = me.radius + o.radius;
+            const float a = LengthSq(w), b = Dot(p, w), c = LengthSq(p) - r * r;
+            const float disc = b * b - a * c;
+            if (b <= 0 || a <= 0 || disc <= 0) continue;  // apart, or passing clear
+            const float t = (b - std::sqrt(disc)) / a;  // |p - w t| = r, the first time
+            *holdFrames = std::min(*holdFrames, std::max(0, static_cast<int>(std::floor(t / dt)) - 1));
+            if (*holdFrames == 0) break;
+        }
+    }
     return result;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Local avoidance between walkers: optimal reciprocal collision avoidance (ORCA) on the ground plane.
 // Once per frame the first caller takes a snapshot of every enabled body (position, last velocity,
-// radius, layer, mask, priority) sorted into grid cells; each agent then solves for its own velocity
-// against that snapshot, so the outcome does not depend on the order in which agents update.
+// radius, layer, mask, priority) sorted into grid cells, as they were when the frame began; each agent
+// then solves for its own velocity against that snapshot, so the outcome does not depend on the order
+// in which agents update.
+//
+// A walker is solved every few frames on a phase of its own, so that the solves spread evenly over the
+// frames, and keeps its answer in between; its agent asks sooner when the walker's wish changes.
 //
 // Only walkers are solved; a body that stands (or whose agent did not move it last frame, as when its
 // role sleeps) is an obstacle with no velocity. The neighbour search reads the 3 x 3 cells around the
@@ -22,9 +26,9 @@ public:
     // Bodies farther apart than this are not considered; also the width of the grid's cells.
     float neighbourDistance = 4;
     int maxNeighbours = 10;
-    // A walker with nobody within reach is solved again after at most this many frames (3: 20 times a
-    // second at 60 frames), and sooner when the fastest body could come closer than touching by then.
-    int openInterval = 3;
+    // A walker is solved again after at most this many frames (3: 20 times a second at 60 frames), and
+    // sooner when a body it did not weigh could come closer than touching by then.
+    int solveInterval = 3;
 
     void Add(NavAvoidance* body);
     void Remove(NavAvoidance* body);
@@ -34,10 +38,12 @@ public:
     void Prepare(uint64_t frame);
     // The velocity closest to `preferred` (planar x, z) that keeps the body clear of its neighbours for
     // the body's time horizon, no faster than maxSpeed. Answers `preferred` for a body outside the
-    // snapshot (enabled after it was taken). `quietFrames`, when given, is set to the number of frames
-    // that follow in which the body may walk at `preferred` unsolved: 0 unless nobody is within reach.
+    // snapshot (enabled after it was taken). `holdFrames`, when given, is set to the number of frames
+    // that follow in which the body may keep this answer unsolved: until the frame before its next
+    // phase, fewer when a body out of its reach (or beyond the nearest kept) could touch it by then,
+    // none when it overlaps a neighbour already or no velocity clears them all.
     Vec2 Solve(const NavAvoidance& body, Vec3 position, Vec2 preferred, float maxSpeed, float dt,
-               int* quietFrames = nullptr);
+               int* holdFrames = nullptr);
     // The bodies that Solve would avoid for `body` at `position` this frame, nearest first (bodies
     // disabled since the snapshot included).
     void Neighbours(const NavAvoidance& body, Vec3 position, std::vector<const NavAvoidance*>& out);
@@ -82,6 +88,7 @@ private:
     void CollectNeighbours(int self, Vec2 pos);
 
     std::vector<NavAvoidance*> bodies_;
+    uint32_t nextPhase_ = 0;
     uint64_t frame_ = UINT64_MAX;
     float cellSize_ = 1;
     uint32_t cols_ = 1, rows_ = 1;

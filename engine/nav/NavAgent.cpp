@@ -13,6 +13,9 @@ namespace engine::nav {
 namespace {
 
 constexpr float kRadToDeg = 57.2957795f;
+// A walker asks avoidance again at once when its wish moved this much (a share of its top speed) from
+// the one last answered: a corner passed, a new path, a start or a slowdown.
+constexpr float kWishChange = 0.1f;
 
 Vec2 Flat(Vec3 v) {
     return {v.x, v.z};
@@ -102,6 +105,7 @@ void NavAgent::Teleport(Vec3 position, bool clearPath) {
     velocity_ = {};
     speed_ = 0;
     leg_ = Leg::Unknown;
+    solveBy_ = 0;
     if (NavAvoidance* a = avoidance_.Get()) a->velocity_ = {};
     if (clearPath)
         ClearPath();
@@ -243,6 +247,7 @@ void NavAgent::Update() {
     const Vec2 pos = Flat(start);
     if (!avoidance_) avoidance_ = node->GetComponent<NavAvoidance>();
     NavAvoidance* avoid = avoidance_.Get();
+    if (avoid) avoid->Keep(frame, pos);
     if (!(pos == lastPos_)) {
         // Moved from outside: off the stretch it was walking.
         leg_ = Leg::Unknown;
@@ -258,7 +263,8 @@ void NavAgent::Update() {
 
     if (!canMove || dt <= 0 || path_.empty()) {
         velocity_ = {};
-        quiet_ = 0;
+        solveBy_ = 0;
+        steering_ = false;
         if (!canMove || path_.empty()) speed_ = 0;
         if (avoid) {
             avoid->velocity_ = {};
@@ -284,22 +290,30 @@ void NavAgent::Update() {
     Vec2 end = pos;
     bool steered = false;
     if (avoid && avoid->registered_ && !avoid->locked && !standing) {
-        avoid->speedLimit_ = std::max(0.f, maxSpeed);
-        if (quiet_ > 0) {
-            --quiet_;  // nobody was within reach a moment ago, and nobody can be near yet
-        } else {
+        const float top = std::max(0.f, maxSpeed);
+        avoid->speedLimit_ = top;
+        // Between solves the walker keeps the last answer: its path when that was its wish, else the
+        // velocity avoidance gave.
+        const Vec2 change = preferred - solvedFor_;
+        const float tolerance = kWishChange * top;
+        if (frame >= solveBy_ || change.x * change.x + change.y * change.y > tolerance * tolerance) {
             AvoidanceSystem& system = world.Avoidance();
             system.Prepare(frame);
-            const Vec2 v = system.Solve(*avoid, start, preferred, std::max(0.f, maxSpeed), dt, &quiet_);
-            const Vec2 diff = v - preferred;
-            if (diff.x * diff.x + diff.y * diff.y > 1e-8f) {
-                steered = true;
-                end = pos + v * dt;
-                SkipReachedWaypoints(end, std::max(0.05f, v.Length() * dt));
-            }
+            int hold = 0;
+            held_ = system.Solve(*avoid, start, preferred, top, dt, &hold);
+            solvedFor_ = preferred;
+            solveBy_ = frame + 1 + static_cast<uint64_t>(hold);
+            const Vec2 diff = held_ - preferred;
+            steering_ = diff.x * diff.x + diff.y * diff.y > 1e-8f;
+        }
+        if (steering_) {
+            steered = true;
+            end = pos + held_ * dt;
+            SkipReachedWaypoints(end, std::max(0.05f, held_.Length() * dt));
         }
     } else {
-        quiet_ = 0;
+        solveBy_ = 0;
+        steering_ = false;
     }
     Vec2 from = pos;  // where the stretch walked this frame begins
     if (!steered) {

@@ -97,8 +97,11 @@ private:
     PathStatus lastStatus_ = PathStatus::Complete;
     Ref<NavAvoidance> avoidance_;
     std::vector<Vec3> scratch_;
-    // Frames left in which avoidance found nobody near enough to matter: the agent walks its path.
-    int quiet_ = 0;
+    // Avoidance's last answer: the wish it answered, the velocity it gave (steering_ when that is not
+    // the wish) and the frame by which it must be asked again.
+    Vec2 solvedFor_, held_;
+    bool steering_ = false;
+    uint64_t solveBy_ = 0;
     // Whether the stretch the agent walks unsteered towards path point legNext_ (from where it began
     // walking it) lies on walkable cells of the graph at legVersion_: then no step on it needs a check.
     enum class Leg : uint8_t { Unknown, Clear, Blocked };

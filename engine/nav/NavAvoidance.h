@@ -32,11 +32,26 @@ public:
 private:
     friend class NavAgent;
     friend class AvoidanceSystem;
-    Vec2 velocity_;         // what the walker did last frame
-    bool movable_ = false;  // the walker is moving under its own control
-    uint64_t movedFrame_ = 0;  // the frame its agent last moved it in
+    // What its agent last did; the snapshot reads it as it was when the frame began.
+    struct State {
+        Vec2 position, velocity;
+        bool movable = false;  // the walker is moving under its own control
+        uint64_t movedFrame = 0;  // the frame its agent last moved it in
+    };
+    // Saves the state the frame began with, once a frame, before its agent changes it.
+    void Keep(uint64_t frame, Vec2 position) {
+        if (keptFrame_ == frame) return;
+        keptFrame_ = frame;
+        kept_ = {position, velocity_, movable_, movedFrame_};
+    }
+    Vec2 velocity_;
+    bool movable_ = false;
+    uint64_t movedFrame_ = 0;
+    uint64_t keptFrame_ = UINT64_MAX;
+    State kept_;
     float speedLimit_ = 0;     // its agent's top speed
     bool registered_ = false;
+    uint32_t phase_ = 0;       // which frames of the solve interval are its own
     uint64_t snapFrame_ = UINT64_MAX;
     int snapIndex_ = -1;
 };

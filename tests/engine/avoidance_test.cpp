@@ -191,4 +191,145 @@ TEST(AvoidanceCrowd, FilesPassADoorBothWays) {
     EXPECT_GT(w.minGap, -0.1f);
 }
 
+// Walkers solved every few frames on phases of their own.
+struct Rate {
+    Walk w;
+    std::vector<size_t> solvedPerFrame;  // after each step, 0 on frames without a snapshot
+
+    explicit Rate(float length = 40) {
+        NavGraphDesc desc;
+        desc.cellSize = 0.5f;
+        desc.walkable = {Box(0, 0, length, 30)};
+        w.engine.GetNav().Build(desc);
+    }
+    AvoidanceSystem& System() { return w.engine.GetNav().Avoidance(); }
+    size_t Step() {
+        w.engine.Step(kDt);
+        const AvoidanceSystem& s = System();
+        const size_t solved = s.SnapshotFrame() == w.engine.GetTime().frameCount ? s.SolvedThisFrame() : 0;
+        solvedPerFrame.push_back(solved);
+        return solved;
+    }
+};
+
+TEST(AvoidanceRate, SolvesSpreadEvenlyOverTheFramesOfTheInterval) {
+    // Twelve walkers side by side, a body's width apart, walking the same way: each is solved every
+    // `interval` frames, and no frame carries much more than its share.
+    for (int interval : {3, 5}) {
+        Rate r;
+        r.System().solveInterval = interval;
+        for (int k = 0; k < 12; ++k) {
+            NavAgent* a = r.w.Add({2, 0, 3.f + 2 * k}, 1);
+            a->maxAcceleration = 0;
+            r.w.Send(a, {38, 0, 3.f + 2 * k});
+        }
+        for (int f = 0; f < 30; ++f) r.Step();  // starting off: every walker asks at once
+        size_t most = 0, total = 0;
+        for (int f = 0; f < 12 * interval; ++f) {
+            const size_t n = r.Step();
+            most = std::max(most, n);
+            total += n;
+        }
+        EXPECT_EQ(total, 12u * 12u) << interval;  // each once per interval
+        EXPECT_LE(most, static_cast<size_t>((12 + interval - 1) / interval)) << interval;
+    }
+}
+
+TEST(AvoidanceRate, HeadOnWalkersSolvedSeldomStillGiveWay) {
+    // Head-on in the open and in files; a long interval leaves the walkers solved a few times a second.
+    struct Case {
+        const char* name;
+        int interval;
+        float speed;
+        int perSide;
+    } cases[] = {
+        {"pair, every 3rd frame", 3, 10, 1},
+        {"pair, every 8th frame", 8, 10, 1},
+        {"fast pair, every 8th frame", 8, 25, 1},
+        {"files, every 6th frame", 6, 10, 5},
+    };
+    for (const Case& c : cases) {
+        Rate r;
+        r.System().solveInterval = c.interval;
+        for (int k = 0; k < c.perSide; ++k) {
+            const float z = 15 + 1.2f * (k - c.perSide / 2);
+            r.w.Send(r.w.Add({2, 0, z}, c.speed), {38, 0, z});
+            r.w.Send(r.w.Add({38, 0, z + 0.05f}, c.speed), {2, 0, z + 0.05f});
+        }
+        r.w.Run(20);
+        EXPECT_EQ(r.w.arrived, 2 * c.perSide) << c.name;
+        EXPECT_GT(r.w.minGap, -0.05f) << c.name << " " << r.w.minGap;
+    }
+}
+
+TEST(AvoidanceRate, AWalkerAsksAgainWhenItsWishChanges) {
+    // Alone and slow, so that only its phase, a corner or a new path make it ask: after its first solve
+    // it is solved on its phase frames and on the frame after a corner or a new path, no other.
+    struct Case {
+        const char* name;
+        bool newPath;  // a new path up the field half way along the first leg, instead of its corner
+    } cases[] = {{"a corner", false}, {"a new path", true}};
+    constexpr int kInterval = 20;
+    for (const Case& c : cases) {
+        Rate r;
+        r.System().solveInterval = kInterval;
+        NavAgent* a = r.w.Add({2.03f, 0, 2}, 4);  // rounds its corner in mid-step
+        a->maxAcceleration = 0;
+        a->SetPath(std::vector<Vec3>{{2.03f, 0, 2}, {10, 0, 2}, {10, 0, 20}});
+        std::vector<uint64_t> forced, changed;
+        bool up = false;
+        for (int f = 0; f < 240; ++f) {
+            const uint64_t frame = r.w.engine.GetTime().frameCount + 1;  // the frame the step runs
+            if (c.newPath && !up && a->GetNode()->Position().x > 6) {
+                const Vec3 p = a->GetNode()->Position();
+                a->SetPath(std::vector<Vec3>{p, {p.x, 0, 20}});
+                changed.push_back(frame);
+                up = true;
+            }
+            if (r.Step() > 0 && f > 0 && frame % kInterval != 0) forced.push_back(frame);
+            if (!c.newPath && !up && a->steeringTarget().z > 3) {
+                changed.push_back(frame + 1);  // round the corner in this step: asks in the next
+                up = true;
+            }
+        }
+        ASSERT_EQ(changed.size(), 1u) << c.name;
+        EXPECT_EQ(forced, changed) << c.name;
+    }
+}
+
+TEST(AvoidanceRate, SnapshotIsTheFrameStartWhateverTheUpdateOrder) {
+    // Two walkers meeting, solved on alternate frames, their agents updating in either order: each
+    // walks the same way, since both are solved against where the frame found them.
+    std::vector<Vec3> runs[2];
+    for (int order = 0; order < 2; ++order) {
+        Rate r;
+        r.System().solveInterval = 2;
+        const Vec3 from[2] = {{10, 0, 15}, {30, 0, 15.1f}};
+        engine::Node* nodes[2];
+        for (int k = 0; k < 2; ++k) {
+            nodes[k] = r.w.engine.CreateNode("body");
+            nodes[k]->SetPosition(from[k]);
+            nodes[k]->AddComponent<NavAvoidance>()->radius = 0.3f;  // phases in this order
+        }
+        NavAgent* agents[2];
+        for (int i = 0; i < 2; ++i) {
+            const int k = order ? 1 - i : i;  // updates in the order the agents were added
+            agents[k] = nodes[k]->AddComponent<NavAgent>();
+            agents[k]->maxSpeed = 10;
+            agents[k]->maxAcceleration = -5;
+        }
+        r.w.Send(agents[0], from[1]);
+        r.w.Send(agents[1], from[0]);
+        for (int f = 0; f < 150; ++f) {
+            r.Step();
+            for (NavAgent* a : agents) runs[order].push_back(a->GetNode()->Position());
+        }
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        ASSERT_FLOAT_EQ(runs[0][i].x, runs[1][i].x) << i;
+        ASSERT_FLOAT_EQ(runs[0][i].z, runs[1][i].z) << i;
+    }
+}
+
 }  // namespace avoidance_test
