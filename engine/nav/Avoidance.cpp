@@ -181,7 +181,9 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
         const uint32_t slot = cursor_[at.slot]++;
         // A walker whose agent did not move it last frame (asleep, or standing) is an obstacle.
         const NavAvoidance::State& was =
-            b->keptFrame_ == frame ? b->kept_ : NavAvoidance::State{at.position, b->velocity_, b->movable_, b->movedFrame_};
+            b->keptFrame_ == frame
+                ? b->kept_
+                : NavAvoidance::State{at.position, b->velocity_, b->movable_, b->movedFrame_};
         const bool walking = was.movable && was.movedFrame + 1 >= frame;
         Entry& e = entries_[slot];
         e = {at.position,
@@ -263,7 +265,8 @@ Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 prefer
         // may come closer than touching, even head-on at the top speeds: those beyond reach, or beyond
         // the farthest kept when the list is full. The kept ones are weighed below.
         const int interval = std::max(1, solveInterval);
-        const int toPhase = interval - static_cast<int>((frame_ + body.phase_) % static_cast<uint64_t>(interval));
+        const int toPhase =
+            interval - static_cast<int>((frame_ + body.phase_) % static_cast<uint64_t>(interval));
         float edge = neighbourDistance;
         if (!neighbours_.empty() && neighbours_.size() >= static_cast<size_t>(maxNeighbours))
             edge = std::sqrt(neighbours_.back().distSq);

@@ -223,7 +223,8 @@ void NavAgent::ConstrainStep(const NavGraph& graph, Vec2 from, bool steered, Vec
     if (steered) {
         leg_ = Leg::Unknown;
     } else {
-        if (leg_ == Leg::Unknown || legNext_ != next_ || legGraph_ != &graph || legVersion_ != graph.Version()) {
+        if (leg_ == Leg::Unknown || legNext_ != next_ || legGraph_ != &graph ||
+            legVersion_ != graph.Version()) {
             leg_ = graph.LineOfSight({from.x, 0, from.y}, path_[next_]) ? Leg::Clear : Leg::Blocked;
             legNext_ = next_;
             legGraph_ = &graph;
