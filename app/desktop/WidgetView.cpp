@@ -1,10 +1,14 @@
 #include "desktop/WidgetView.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "desktop/ArtCache.h"
 #include "engine/Engine.h"
@@ -69,44 +73,101 @@ void ApplyPanel(const ui::Panel& panel, const ui::Rect& r, const ui::Rect& scree
     }
 }
 
-// The combined look of the panels on and above a node, up to its canvas.
-Look LookOf(const ui::UIRoot& root, engine::Node* node, float base) {
+// What a node inherits from the nodes above it, up to its canvas, as the tree is walked down: the
+// combined look of the panels on the way, and whether a button there cannot be pressed now.
+struct Inherited {
     Look look;
-    std::vector<engine::Node*> lists;
-    for (engine::Node* n = node; n; n = n->Parent()) {
-        auto* drawer = n->GetComponent<ui::Drawer>();
-        bool overlay = false;
-        if (drawer) {
-            for (engine::Node* m = node; m && m != n; m = m->Parent())
-                if (m == drawer->Overlay()) overlay = true;
-        }
-        // Innermost first: each outer panel wraps what lies inside it.
-        if (auto* panel = n->GetComponent<ui::Panel>())
-            ApplyPanel(*panel, root.RectOf(n), root.ScreenRect(), overlay, look);
-        if (n != node && n->GetComponent<ui::ScrollList>()) lists.push_back(n);
-        if (n->GetComponent<ui::Canvas>()) break;
+    // Below a drawer and above its overlay: the look the overlay and what lies in it take instead
+    // (it fades where the rest slides).
+    const engine::Node* overlay = nullptr;
+    Look overlayLook;
+    bool faded = false;
+};
+
+// `look` with what lies inside it moved by `inner` first.
+void Compose(Look& look, const Look& inner) {
+    look.alpha *= inner.alpha;
+    look.shift = {inner.shift.x * look.scale + look.shift.x, inner.shift.y * look.scale + look.shift.y};
+    look.scale *= inner.scale;
+}
+
+void Clip(Look& look, ImVec2 a, ImVec2 b) {
+    if (!look.clipped) {
+        look.clipped = true;
+        look.clipMin = a;
+        look.clipMax = b;
+    } else {
+        look.clipMin = {std::max(a.x, look.clipMin.x), std::max(a.y, look.clipMin.y)};
+        look.clipMax = {std::min(b.x, look.clipMax.x), std::min(b.y, look.clipMax.y)};
     }
-    // Layout units to window pixels, outermost of all.
-    look.scale *= base;
-    look.shift = {look.shift.x * base, look.shift.y * base};
-    for (engine::Node* list : lists) {
-        Look outer = LookOf(root, list, base);
-        ui::Rect r = root.RectOf(list);
-        ImVec2 a = outer.Map(r.x, r.y), b = outer.Map(r.x + r.width, r.y + r.height);
-        if (outer.clipped) {
-            a = {std::max(a.x, outer.clipMin.x), std::max(a.y, outer.clipMin.y)};
-            b = {std::min(b.x, outer.clipMax.x), std::min(b.y, outer.clipMax.y)};
-        }
-        if (!look.clipped) {
-            look.clipped = true;
-            look.clipMin = a;
-            look.clipMax = b;
-        } else {
-            look.clipMin = {std::max(a.x, look.clipMin.x), std::max(a.y, look.clipMin.y)};
-            look.clipMax = {std::min(b.x, look.clipMax.x), std::min(b.y, look.clipMax.y)};
-        }
+}
+
+// The widget components a node carries, found in one pass over them.
+struct Parts {
+    const ui::Canvas* canvas = nullptr;
+    const ui::Panel* panel = nullptr;
+    const ui::Drawer* drawer = nullptr;
+    const ui::ScrollList* list = nullptr;
+    const ui::Button* button = nullptr;
+    const ui::Image* image = nullptr;
+    const ui::ProgressBar* bar = nullptr;
+    const ui::Label* label = nullptr;
+};
+
+enum PartKind : uint8_t {
+    kCanvas = 1,
+    kPanel = 2,
+    kDrawer = 4,
+    kList = 8,
+    kButton = 16,
+    kImage = 32,
+    kBar = 64,
+    kLabel = 128,
+};
+
+// Which widget parts a component is, worked out once for each type: a walk of the tree meets thousands
+// of components a frame, and eight casts each would cost more than the drawing that follows.
+uint8_t KindsOf(const engine::Component* c) {
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, kinds] : known)
+        if (t == type) return kinds;
+    uint8_t kinds = 0;
+    if (dynamic_cast<const ui::Canvas*>(c)) kinds |= kCanvas;
+    if (dynamic_cast<const ui::Panel*>(c)) kinds |= kPanel;
+    if (dynamic_cast<const ui::Drawer*>(c)) kinds |= kDrawer;
+    if (dynamic_cast<const ui::ScrollList*>(c)) kinds |= kList;
+    if (dynamic_cast<const ui::Button*>(c)) kinds |= kButton;
+    if (dynamic_cast<const ui::Image*>(c)) kinds |= kImage;
+    if (dynamic_cast<const ui::ProgressBar*>(c)) kinds |= kBar;
+    if (dynamic_cast<const ui::Label*>(c)) kinds |= kLabel;
+    known.emplace_back(type, kinds);
+    return kinds;
+}
+
+// The first component of the node of each kind, as GetComponent would find it.
+template <class T>
+void Take(const T*& slot, const engine::Component* c, uint8_t kinds, uint8_t kind) {
+    if (!slot && (kinds & kind)) slot = static_cast<const T*>(c);
+}
+
+Parts PartsOf(const engine::Node* node) {
+    Parts p;
+    for (const auto& owned : node->Components()) {
+        const engine::Component* c = owned.get();
+        if (c->IsDestroyed()) continue;
+        const uint8_t kinds = KindsOf(c);
+        if (!kinds) continue;
+        Take(p.canvas, c, kinds, kCanvas);
+        Take(p.panel, c, kinds, kPanel);
+        Take(p.drawer, c, kinds, kDrawer);
+        Take(p.list, c, kinds, kList);
+        Take(p.button, c, kinds, kButton);
+        Take(p.image, c, kinds, kImage);
+        Take(p.bar, c, kinds, kBar);
+        Take(p.label, c, kinds, kLabel);
     }
-    return look;
+    return p;
 }
 
 ImU32 ToImColor(ui::Color c, float alpha) {
@@ -196,6 +257,37 @@ void DrawSprite(ImDrawList* list, ArtCache& art, const ui::Image& image, ImVec2 
                 list->AddImage(t, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {u[i], v[j]}, {u[i + 1], v[j + 1]}, col);
 }
 
+// One node's bar, image and label, in the look it inherits.
+void PaintNode(ImDrawList* list, ArtCache* art, const Parts& parts, const ui::Rect& r, const Inherited& from) {
+    Look look = from.look;
+    // A button that cannot be pressed now is drawn faded, with everything on it.
+    if (from.faded) look.alpha *= 0.45f;
+    if (look.alpha <= 0 || look.scale <= 0) return;
+    const ui::Image* image = parts.image;
+    const ui::ProgressBar* bar = parts.bar;
+    const ui::Label* label = parts.label;
+    if (look.clipped) list->PushClipRect(look.clipMin, look.clipMax, true);
+    ImVec2 a = look.Map(r.x, r.y), b = look.Map(r.x + r.width, r.y + r.height);
+    if (bar && bar->enabled()) {
+        // No sprite art: the track, the filled part in the image's colour (green without one).
+        float f = std::clamp(bar->Fraction(), 0.f, 1.f);
+        ui::Color fill = image && image->enabled() ? image->color : ui::Color{90, 200, 90, 255};
+        if (bar->radial)
+            DrawRing(list, a, b, f, ToImColor(bar->track, look.alpha), ToImColor(fill, look.alpha));
+        else {
+            if (bar->track.a > 0) list->AddRectFilled(a, b, ToImColor(bar->track, look.alpha));
+            if (f > 0) list->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, ToImColor(fill, look.alpha));
+        }
+    } else if (image && image->enabled()) {
+        if (!image->sprite.empty() && art)
+            DrawSprite(list, *art, *image, a, b, ToImColor(image->color, look.alpha), look.scale);
+        else
+            list->AddRectFilled(a, b, ToImColor(image->color, look.alpha));
+    }
+    if (label && label->enabled()) DrawLabel(list, *label, r, look);
+    if (look.clipped) list->PopClipRect();
+}
+
 }  // namespace
 
 WidgetView::WidgetView(engine::Engine& engine, SDL_Renderer* renderer)
@@ -210,41 +302,49 @@ void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
     float shorter = std::min(screenSize.x, screenSize.y);
     scale_ = shorter > 0 ? shorter / kReferenceSide : 1;
     root.SetScreenSize({screenSize.x / scale_, screenSize.y / scale_});
-    root.ForEachInDrawOrder([&](engine::Node* node) {
-        auto* image = node->GetComponent<ui::Image>();
-        auto* bar = node->GetComponent<ui::ProgressBar>();
-        auto* label = node->GetComponent<ui::Label>();
-        if (!image && !bar && !label) return;
-        Look look = LookOf(root, node, scale_);
-        // A button that cannot be pressed now is drawn faded, with everything on it.
-        for (engine::Node* n = node; n && !n->GetComponent<ui::Canvas>(); n = n->Parent())
-            if (auto* b = n->GetComponent<ui::Button>(); b && !b->interactable) {
-                look.alpha *= 0.45f;
-                break;
-            }
-        if (look.alpha <= 0 || look.scale <= 0) return;
-        ui::Rect r = root.RectOf(node);
-        if (look.clipped) list->PushClipRect(look.clipMin, look.clipMax, true);
-        ImVec2 a = look.Map(r.x, r.y), b = look.Map(r.x + r.width, r.y + r.height);
-        if (bar && bar->enabled()) {
-            // No sprite art: the track, the filled part in the image's colour (green without one).
-            float f = std::clamp(bar->Fraction(), 0.f, 1.f);
-            ui::Color fill = image && image->enabled() ? image->color : ui::Color{90, 200, 90, 255};
-            if (bar->radial)
-                DrawRing(list, a, b, f, ToImColor(bar->track, look.alpha), ToImColor(fill, look.alpha));
-            else {
-                if (bar->track.a > 0) list->AddRectFilled(a, b, ToImColor(bar->track, look.alpha));
-                if (f > 0) list->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, ToImColor(fill, look.alpha));
-            }
-        } else if (image && image->enabled()) {
-            if (!image->sprite.empty() && art_)
-                DrawSprite(list, *art_, *image, a, b, ToImColor(image->color, look.alpha), look.scale);
-            else
-                list->AddRectFilled(a, b, ToImColor(image->color, look.alpha));
+    const ui::Rect screen = root.ScreenRect();
+    Inherited top;
+    top.look.scale = scale_;  // layout units to window pixels, outermost of all
+    // Parents before children, canvases in draw order; each node gets its rect and look from its parent.
+    auto visit = [&](auto& self, engine::Node* node, const ui::Rect& parentRect, const Inherited& above) -> void {
+        if (!node->ActiveSelf()) return;
+        const Parts parts = PartsOf(node);
+        const ui::Rect r = root.RectIn(node, parentRect);
+        Inherited here = parts.canvas ? top : above;
+        if (here.overlay == node) {
+            here.look = here.overlayLook;
+            here.overlay = nullptr;
         }
-        if (label && label->enabled()) DrawLabel(list, *label, r, look);
-        if (look.clipped) list->PopClipRect();
-    });
+        if (parts.panel) {
+            Look step;
+            ApplyPanel(*parts.panel, r, screen, false, step);
+            if (parts.drawer && parts.drawer->Overlay()) {
+                Look overlayStep;
+                ApplyPanel(*parts.panel, r, screen, true, overlayStep);
+                here.overlay = parts.drawer->Overlay();
+                here.overlayLook = here.look;
+                Compose(here.overlayLook, overlayStep);
+            } else if (here.overlay) {
+                Compose(here.overlayLook, step);
+            }
+            Compose(here.look, step);
+        }
+        if (!parts.canvas && parts.button && !parts.button->interactable) here.faded = true;
+        if (parts.image || parts.bar || parts.label) PaintNode(list, art_.get(), parts, r, here);
+        if (node->ChildCount() == 0) return;
+        if (parts.list) {
+            // Whatever lies in a scroll list is clipped to it.
+            ImVec2 a = here.look.Map(r.x, r.y), b = here.look.Map(r.x + r.width, r.y + r.height);
+            if (here.look.clipped) {
+                a = {std::max(a.x, here.look.clipMin.x), std::max(a.y, here.look.clipMin.y)};
+                b = {std::min(b.x, here.look.clipMax.x), std::min(b.y, here.look.clipMax.y)};
+            }
+            Clip(here.look, a, b);
+            if (here.overlay) Clip(here.overlayLook, a, b);
+        }
+        for (size_t i = 0; i < node->ChildCount(); ++i) self(self, node->GetChild(i), r, here);
+    };
+    for (ui::Canvas* c : root.Canvases()) visit(visit, c->GetNode(), screen, top);
 }
 
 bool WidgetView::Hit(ImVec2 p) const {

@@ -529,6 +529,11 @@ Rect UIRoot::RectOf(const Node* node) const {
     return ApplyLayout(node, RectOf(node->Parent()));
 }
 
+Rect UIRoot::RectIn(const Node* node, const Rect& parent) const {
+    if (!node->Parent() || node->GetComponent<Canvas>()) return ScreenRect();
+    return ApplyLayout(node, parent);
+}
+
 void UIRoot::AddCanvas(Canvas* canvas) {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
     canvases_.emplace_back(canvas);
@@ -556,7 +561,7 @@ Node* UIRoot::HitTest(Vec2 point) const {
     Node* hit = nullptr;
     std::function<void(Node*, Rect)> visit = [&](Node* n, Rect parent) {
         if (!n->ActiveSelf()) return;
-        Rect r = n->GetComponent<Canvas>() ? ScreenRect() : ApplyLayout(n, parent);
+        Rect r = RectIn(n, parent);
         if (IsHitTarget(n) && r.Contains(point)) hit = n;  // later in draw order lies on top
         for (size_t i = 0; i < n->ChildCount(); ++i) visit(n->GetChild(i), r);
     };

@@ -284,6 +284,8 @@ public:
 
     // Where a node lies on screen: its UIRect applied to its parent's rect; the screen for a canvas.
     Rect RectOf(const Node* node) const;
+    // The same, given the rect of its parent: for walking a tree from its canvas down.
+    Rect RectIn(const Node* node, const Rect& parent) const;
 
     // Active canvases in draw order.
     std::vector<Canvas*> Canvases() const;

@@ -110,7 +110,8 @@ int AD::TypeOfPage(int page) const {
 }
 
 void AD::OnShow() {
-    show_ = Show{_page};
+    show_ = Show{};
+    show_.page = _page;
     if (!PageValid()) {
         Log::Warning("AD 页 {} 不存在 (共 {} 页)", _page, Domains.size());
         if (adBtn) adBtn->interactable = false;
