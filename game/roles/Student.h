@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/Constant.h"
+#include "foundation/FlatMap.h"
 #include "foundation/OrderedMap.h"
 #include "roles/Role.h"
 #include "state/GameDataManager.h"
@@ -107,8 +108,8 @@ public:
     const std::vector<REDomain>& PriorityList() const { return _rePriorityList; }
     // Asks for a visit to a kind of room; false when the kind has no usable room.
     bool changeRoomTarget(RoomType roomType, std::function<void()> cb = {});
-    const std::map<RoomType, int>& LimitDic() const { return _LimitDic; }
-    std::map<RoomType, int>& LimitDic() {
+    const FlatMap<RoomType, int>& LimitDic() const { return _LimitDic; }
+    FlatMap<RoomType, int>& LimitDic() {
         ++_choiceSerial;  // the caller may change the cool-downs
         return _LimitDic;
     }
@@ -221,7 +222,8 @@ private:
     mutable bool _curRoomTypeKnown = false;
     mutable Constant::RoomID _curRoomTypeOf = Constant::RoomID::BedRoom;
     mutable RoomType _curRoomType = RoomType::Default;
-    std::map<RoomType, int> _LimitDic;
+    // Cool-downs by room kind, room for every kind kept from the start.
+    FlatMap<RoomType, int> _LimitDic{Constant::EnumTraits<RoomType>::entries.size()};
     float _deadCutDown = 0;
     bool _isComputeSpeed = false;
     bool _isLianHong = false;
