@@ -157,8 +157,8 @@ public:
     void ShowMyCircleUI(float checkTime);
     void ShowMyPropertyUI(float checkTime, bool isRoom);
     void ShowMyPropertyUIByItems(std::span<const uint32_t> itemUids, float checkTime);
-    std::vector<PropertyProgressDomain> GetPropertyUIDomain(uint32_t itemUid, bool isRoom);
-    std::vector<PropertyProgressDomain> GetPropertyUIDomain(std::span<const uint32_t> itemUids);
+    PropertyDomainList GetPropertyUIDomain(uint32_t itemUid, bool isRoom);
+    PropertyDomainList GetPropertyUIDomain(std::span<const uint32_t> itemUids);
 
     // --- Special events ---
     void StartSE(SpecialBad* specialBad) override;
@@ -204,8 +204,8 @@ private:
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
     void ContinueRoomChange(RoomType roomType, std::function<void()> cb);
     float CheckTime(float t) const;
-    std::vector<PropertyProgressDomain> ToDomains(const Ondo::Data::ValueMap& values) const;
-    void SendPropertyUI(std::vector<PropertyProgressDomain> domains, float checkTime);
+    PropertyDomainList ToDomains(const Ondo::Data::ValueMap& values) const;
+    void SendPropertyUI(PropertyDomainList domains, float checkTime);
 
     std::vector<Buff> _buffs;
     std::vector<REDomain> _rePriorityList;
