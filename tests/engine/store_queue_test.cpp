@@ -19,7 +19,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
-void Exec(Database& db, const char* sqlText) {
+void RunSql(Database& db, const char* sqlText) {
     engine::sql::Statement st(db, sqlText);
     ASSERT_NE(st.Step(), engine::sql::StepResult::Error) << st.Error();
 }
@@ -110,7 +110,7 @@ TEST(StoreQueue, AFailedWriteIsLoggedAndTheNextStillLands) {
     auto db = Database::Open(":memory:");
     KeyValueStore store(*db);
     ASSERT_TRUE(store.Save("SaveData", "v1"));
-    Exec(*db,
+    RunSql(*db,
          "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'bad' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     std::vector<std::string> errors;
