@@ -429,6 +429,12 @@ void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
     if (!gm) return;
     std::vector<Room*>& eligible = _eligibleScratch;
     eligible.clear();
+    // Room for every room of the campus from the first choice on, so that no later choice grows it.
+    if (eligible.capacity() == 0) {
+        size_t rooms = 0;
+        for (const auto& kind : Constant::EnumTraits<RoomType>::entries) rooms += gm->RoomsOfType(kind.value).size();
+        eligible.reserve(rooms);
+    }
     for (Room* room : gm->RoomsOfType(roomType)) {
         if (!RoomChoice::IsCandidate(roomType, *room)) continue;
         const Building* b = room->GetParent();
