@@ -411,7 +411,7 @@ int RunHeadless(const RunnerOptions& options) {
         out << DumpState(game, day).dump(2) << "\n";
     }
     // Each failed save was logged as it happened; a run that ends on one has not stored its progress.
-    if (data.LastSaveFailed()) {
+    if (!data.FlushSaves()) {
         std::cerr << "campus: the last save failed (" << data.FailedSaves() << " failed in this run)\n";
         return 1;
     }

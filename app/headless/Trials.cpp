@@ -145,19 +145,20 @@ void TrialRun::BeforeStart() {
                   << std::endl;
     }
     if (options_.reportSaves || killSave_ >= 0) {
+        // Called on the store's writer thread for the hourly saves: each line goes out in one write.
         store.SetWriteObserver([this](engine::KeyValueStore::WritePhase phase, size_t entry, const auto& entries) {
             using P = engine::KeyValueStore::WritePhase;
             const std::string hash = fmt::format("{:016x}", Fnv1a(entries.front().second));
             if (phase == P::Begin) {
                 ++saves_;
-                if (options_.reportSaves) std::cout << "save: begin " << saves_ << " " << hash << std::endl;
+                if (options_.reportSaves) std::cout << fmt::format("save: begin {} {}\n", saves_, hash) << std::flush;
                 if (saves_ == killSave_ && killEntry_ < 0) Kill("at the start of a save");
             } else if (phase == P::Entry) {
                 if (saves_ == killSave_ && static_cast<int>(entry) == killEntry_) Kill("inside a save");
             } else if (phase == P::Committed) {
-                if (options_.reportSaves) std::cout << "save: committed " << saves_ << " " << hash << std::endl;
+                if (options_.reportSaves) std::cout << fmt::format("save: committed {} {}\n", saves_, hash) << std::flush;
             } else if (options_.reportSaves) {
-                std::cout << "save: failed " << saves_ << std::endl;
+                std::cout << fmt::format("save: failed {}\n", saves_) << std::flush;
             }
         });
     }

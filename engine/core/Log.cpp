@@ -3,10 +3,14 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <mutex>
+
 namespace engine {
 namespace {
 
 struct LogState {
+    // The store's writer thread logs too.
+    std::recursive_mutex listening;
     std::shared_ptr<spdlog::logger> logger;
     Log::Listener listener;
     bool consoleEnabled = true;
@@ -35,7 +39,10 @@ spdlog::level::level_enum ToSpd(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string_view msg) {
     auto& s = State();
-    if (s.listener) s.listener(level, msg);
+    {
+        std::lock_guard lock(s.listening);
+        if (s.listener) s.listener(level, msg);
+    }
     if (s.consoleEnabled) s.logger->log(ToSpd(level), "{}", msg);
 }
 
@@ -43,6 +50,7 @@ void Log::SetConsoleLevel(LogLevel level) { State().logger->set_level(ToSpd(leve
 void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
 
 Log::Listener Log::SetListener(Listener listener) {
+    std::lock_guard lock(State().listening);
     auto previous = std::move(State().listener);
     State().listener = std::move(listener);
     return previous;

@@ -16,6 +16,9 @@ constexpr float kRadToDeg = 57.2957795f;
 // A walker asks avoidance again at once when its wish moved this much (a share of its top speed) from
 // the one last answered: a corner passed, a new path, a start or a slowdown.
 constexpr float kWishChange = 0.1f;
+// Corners a path buffer holds from an agent's first path on (paths across a campus have fewer), so
+// that a longer path later in the day does not grow the buffers in the middle of play.
+constexpr size_t kPathRoom = 64;
 
 Vec2 Flat(Vec3 v) {
     return {v.x, v.z};
@@ -114,6 +117,11 @@ void NavAgent::Teleport(Vec3 position, bool clearPath) {
 }
 
 void NavAgent::AcceptPath(bool searched) {
+    if (tail_.capacity() < kPathRoom) {
+        path_.reserve(kPathRoom);
+        scratch_.reserve(kPathRoom);
+        tail_.reserve(kPathRoom);
+    }
     const size_t n = path_.size();
     tail_.resize(n);
     tail_[n - 1] = 0;

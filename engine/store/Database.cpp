@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,9 @@ std::string Message(sqlite3* handle) {
 
 struct Database::Impl {
     sqlite3* handle = nullptr;
+    // One connection serves the game and the store's writer thread: a statement or a transaction holds
+    // it from start to end, so that nothing of one thread lands inside the other's transaction.
+    std::recursive_mutex use;
     ~Impl() {
         if (handle && sqlite3_close_v2(handle) != SQLITE_OK) {
             Log::Error("Closing database failed: {}", sqlite3_errmsg(handle));
@@ -165,6 +169,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::chrono::s
 namespace sql {
 
 struct Statement::Impl {
+    std::unique_lock<std::recursive_mutex> hold;
     sqlite3* handle = nullptr;
     sqlite3_stmt* stmt = nullptr;
     std::string error;
@@ -175,6 +180,7 @@ struct Statement::Impl {
 };
 
 Statement::Statement(Database& db, std::string_view sql) : impl_(std::make_unique<Impl>()) {
+    impl_->hold = std::unique_lock(db.impl_->use);
     impl_->handle = db.impl_->handle;
     impl_->Fail(
         sqlite3_prepare_v2(impl_->handle, sql.data(), static_cast<int>(sql.size()), &impl_->stmt, nullptr));
@@ -183,6 +189,13 @@ Statement::Statement(Database& db, std::string_view sql) : impl_(std::make_uniqu
 
 Statement::~Statement() {
     sqlite3_finalize(impl_->stmt);
+}
+
+void Transaction::Lock(Database& db) {
+    db.impl_->use.lock();
+}
+void Transaction::Unlock(Database& db) {
+    db.impl_->use.unlock();
 }
 
 void Statement::BindText(int index, std::string_view text) {

@@ -43,7 +43,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.
+// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed. Statements and
+// transactions may be used from more than one thread: each holds the connection while it lives.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -56,7 +57,16 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    // Taken before BEGIN and given back after the rollback, if any.
+    struct Hold {
+        explicit Hold(Database& db) : db(db) { Lock(db); }
+        ~Hold() { Unlock(db); }
+        Database& db;
+    };
+    static void Lock(Database& db);
+    static void Unlock(Database& db);
     Database& db_;
+    Hold hold_{db_};
     bool active_ = false;
     std::string error_;
 };

@@ -189,30 +189,32 @@ engine::Node* Role::AttachPoint(std::string_view code) const {
     return nullptr;
 }
 
-void Role::SetObjectShow(const std::string& name) {
+void Role::SetObjectShow(std::string_view name) {
     if (name.empty()) return;
     for (auto& [n, node] : InHandObjectDic)
         if (node) node->SetActive(false);
     if (name == NothingObj) return;
 
-    std::string choice = name;
-    if (name.find('|') != std::string::npos) {
-        std::vector<std::string> parts = Split(name, '|');
+    std::string_view choice = name;
+    if (name.find('|') != std::string_view::npos) {
         int lv = 1;
         GameManager* gm = GameManager::GetInstance();
         if (Objects::Item* item = gm ? gm->GetItem(TargetUid) : nullptr) lv = item->Lv;
-        choice = parts[std::clamp(lv - 1, 0, static_cast<int>(parts.size()) - 1)];
+        const int parts = static_cast<int>(Text::PieceCount(name, '|'));
+        choice = Text::Piece(name, '|', static_cast<size_t>(std::clamp(lv - 1, 0, parts - 1)));
     }
-    for (const std::string& objName : Split(choice, ',')) {
-        if (objName.empty()) continue;
+    // An object shown before is found by name without building anything; a new one is made once.
+    Text::ForEachPiece(choice, ',', [&](std::string_view piece) {
+        if (piece.empty()) return true;
         auto known = std::find_if(InHandObjectDic.begin(), InHandObjectDic.end(),
-                                  [&](auto& e) { return e.first == objName; });
+                                  [&](auto& e) { return e.first == piece; });
         if (known != InHandObjectDic.end() && known->second) {
             known->second->SetActive(true);
-            continue;
+            return true;
         }
+        const std::string objName(piece);
         std::vector<std::string> code = Split(objName, '_');
-        if (code.size() < 3) break;
+        if (code.size() < 3) return false;
         std::string folder;
         if (code[2] == "LHAND")
             folder = "LHAND";
@@ -222,12 +224,12 @@ void Role::SetObjectShow(const std::string& name) {
             folder = "SPIN";
         else {
             engine::Log::Warning("携带物挂点未知: {}", objName);
-            continue;
+            return true;
         }
         engine::Node* at = AttachPoint(code[2]);
         if (!at) {
             engine::Log::Warning("携带物挂点不存在: {} ({})", objName, code[2]);
-            continue;
+            return true;
         }
         const std::string path = "Prefabs/InHandObjects/" + folder + "/" + objName;
         engine::Node* obj = nullptr;
@@ -235,7 +237,7 @@ void Role::SetObjectShow(const std::string& name) {
             obj = GetEngine().InstantiatePrefab(path, at);
         } catch (const engine::ContentError& e) {
             engine::Log::Error("携带物资源加载失败: {} {}", path, e.what());
-            continue;
+            return true;
         }
         obj->SetName(objName);
         obj->SetLocalPosition(engine::Vec3::Zero());
@@ -244,7 +246,8 @@ void Role::SetObjectShow(const std::string& name) {
             known->second = obj;
         else
             InHandObjectDic.emplace_back(objName, obj);
-    }
+        return true;
+    });
 }
 
 void Role::PlaceAt(engine::Vec3 pos) {

@@ -118,7 +118,7 @@ public:
     void PlayAni(std::string_view actionName);
     const std::string& GetWishingAniName() const { return wishingAniName; }
     void ReachedCurrentTargetNode();
-    void SetObjectShow(const std::string& name);
+    void SetObjectShow(std::string_view name);
     // The carried object shown (empty for none); asked by the body on every frame of a still role.
     const std::string& GetObjectShow() const;
     bool IsIdle() const;

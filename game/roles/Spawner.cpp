@@ -119,22 +119,30 @@ void Spawner::EnsurePool() {
 
 // --- Start-up ---
 
-std::vector<RoleID> Spawner::StaffOfSchedule(int scheduleType) {
+std::span<const RoleID> Spawner::StaffOfSchedule(int scheduleType) {
+    // Asked every frame: answered from fixed lists.
+    static constexpr RoleID kBaoDao[] = {RoleID::DengJiYuan};
+    static constexpr RoleID kChiFan[] = {RoleID::ChuShi, RoleID::DaFan};
+    static constexpr RoleID kShangKe[] = {RoleID::LaoShi};
+    static constexpr RoleID kGouWu[] = {RoleID::ShouYinYuan};
+    static constexpr RoleID kKuaiDi[] = {RoleID::KuaiDiYuan};
+    static constexpr RoleID kYiSheng[] = {RoleID::YiSheng};
+    static constexpr RoleID kTuShuGuan[] = {RoleID::TuShuGuan};
     switch (static_cast<ScheduleType>(scheduleType)) {
         case ScheduleType::BaoDao:
-            return {RoleID::DengJiYuan};
+            return kBaoDao;
         case ScheduleType::ChiFan:
-            return {RoleID::ChuShi, RoleID::DaFan};
+            return kChiFan;
         case ScheduleType::ShangKe:
-            return {RoleID::LaoShi};
+            return kShangKe;
         case ScheduleType::GouWu:
-            return {RoleID::ShouYinYuan};
+            return kGouWu;
         case ScheduleType::KuaiDi:
-            return {RoleID::KuaiDiYuan};
+            return kKuaiDi;
         case ScheduleType::YiSheng:
-            return {RoleID::YiSheng};
+            return kYiSheng;
         case ScheduleType::TuShuGuan:
-            return {RoleID::TuShuGuan};
+            return kTuShuGuan;
         default:
             return {};
     }

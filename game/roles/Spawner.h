@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -56,7 +57,7 @@ public:
     std::string getFileName(Constant::RoleID id, int bodyIdx);
 
     // The staff kinds a schedule brings, in creation order.
-    static std::vector<Constant::RoleID> StaffOfSchedule(int scheduleType);
+    static std::span<const Constant::RoleID> StaffOfSchedule(int scheduleType);
     const std::map<std::string, std::string>& Models() const { return _models; }
 
 private:

@@ -429,6 +429,12 @@ void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
     if (!gm) return;
     std::vector<Room*>& eligible = _eligibleScratch;
     eligible.clear();
+    // Room for every room of the campus from the first choice on, so that no later choice grows it.
+    if (eligible.capacity() == 0) {
+        size_t rooms = 0;
+        for (const auto& kind : Constant::EnumTraits<RoomType>::entries) rooms += gm->RoomsOfType(kind.value).size();
+        eligible.reserve(rooms);
+    }
     for (Room* room : gm->RoomsOfType(roomType)) {
         if (!RoomChoice::IsCandidate(roomType, *room)) continue;
         const Building* b = room->GetParent();
@@ -695,8 +701,9 @@ float Student::CheckTime(float t) const {
     return t != 0 ? t : GameConfigManager::instance().GetItemCheckTime(TargetUid);
 }
 
-std::vector<PropertyProgressDomain> Student::ToDomains(const ValueMap& values) const {
-    std::vector<PropertyProgressDomain> domains;
+PropertyDomainList Student::ToDomains(const ValueMap& values) const {
+    PropertyDomainList domains;
+    domains.reserve(values.size());
     for (const auto& [id, amount] : values) {
         PropertyProgressDomain d;
         d.name = static_cast<PropertyName>(id);
@@ -709,7 +716,7 @@ std::vector<PropertyProgressDomain> Student::ToDomains(const ValueMap& values) c
     return domains;
 }
 
-std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(uint32_t itemUid, bool isRoom) {
+PropertyDomainList Student::GetPropertyUIDomain(uint32_t itemUid, bool isRoom) {
     auto& data = GameDataManager::instance();
     ValueMap values = isRoom ? data.GetRoomTotalItemValue(Global::GetRoomUid(itemUid))
                              : data.GetItemRealValue(Global::GetItemUid(itemUid));
@@ -718,14 +725,14 @@ std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(uint32_t itemUi
     return ToDomains(values);
 }
 
-std::vector<PropertyProgressDomain> Student::GetPropertyUIDomain(std::span<const uint32_t> itemUids) {
+PropertyDomainList Student::GetPropertyUIDomain(std::span<const uint32_t> itemUids) {
     ValueMap values = GameDataManager::instance().GetItemsRealValue(itemUids);
     GameManager* gm = World();
     if (TargetUid != 0) PropertyAddition(values, gm ? gm->GetRoom(TargetUid) : nullptr);
     return ToDomains(values);
 }
 
-void Student::SendPropertyUI(std::vector<PropertyProgressDomain> domains, float checkTime) {
+void Student::SendPropertyUI(PropertyDomainList domains, float checkTime) {
     if (domains.empty()) {
         ShowMyCircleUI(checkTime);
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/Constant.h"
+#include "foundation/FlatMap.h"
 #include "foundation/OrderedMap.h"
 #include "roles/Role.h"
 #include "state/GameDataManager.h"
@@ -107,8 +108,8 @@ public:
     const std::vector<REDomain>& PriorityList() const { return _rePriorityList; }
     // Asks for a visit to a kind of room; false when the kind has no usable room.
     bool changeRoomTarget(RoomType roomType, std::function<void()> cb = {});
-    const std::map<RoomType, int>& LimitDic() const { return _LimitDic; }
-    std::map<RoomType, int>& LimitDic() {
+    const FlatMap<RoomType, int>& LimitDic() const { return _LimitDic; }
+    FlatMap<RoomType, int>& LimitDic() {
         ++_choiceSerial;  // the caller may change the cool-downs
         return _LimitDic;
     }
@@ -156,8 +157,8 @@ public:
     void ShowMyCircleUI(float checkTime);
     void ShowMyPropertyUI(float checkTime, bool isRoom);
     void ShowMyPropertyUIByItems(std::span<const uint32_t> itemUids, float checkTime);
-    std::vector<PropertyProgressDomain> GetPropertyUIDomain(uint32_t itemUid, bool isRoom);
-    std::vector<PropertyProgressDomain> GetPropertyUIDomain(std::span<const uint32_t> itemUids);
+    PropertyDomainList GetPropertyUIDomain(uint32_t itemUid, bool isRoom);
+    PropertyDomainList GetPropertyUIDomain(std::span<const uint32_t> itemUids);
 
     // --- Special events ---
     void StartSE(SpecialBad* specialBad) override;
@@ -203,8 +204,8 @@ private:
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
     void ContinueRoomChange(RoomType roomType, std::function<void()> cb);
     float CheckTime(float t) const;
-    std::vector<PropertyProgressDomain> ToDomains(const Ondo::Data::ValueMap& values) const;
-    void SendPropertyUI(std::vector<PropertyProgressDomain> domains, float checkTime);
+    PropertyDomainList ToDomains(const Ondo::Data::ValueMap& values) const;
+    void SendPropertyUI(PropertyDomainList domains, float checkTime);
 
     std::vector<Buff> _buffs;
     std::vector<REDomain> _rePriorityList;
@@ -221,7 +222,8 @@ private:
     mutable bool _curRoomTypeKnown = false;
     mutable Constant::RoomID _curRoomTypeOf = Constant::RoomID::BedRoom;
     mutable RoomType _curRoomType = RoomType::Default;
-    std::map<RoomType, int> _LimitDic;
+    // Cool-downs by room kind, room for every kind kept from the start.
+    FlatMap<RoomType, int> _LimitDic{Constant::EnumTraits<RoomType>::entries.size()};
     float _deadCutDown = 0;
     bool _isComputeSpeed = false;
     bool _isLianHong = false;

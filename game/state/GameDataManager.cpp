@@ -185,7 +185,15 @@ bool GameDataManager::SaveGame() {
     // repaired or lost document, so that the backup stays the last document that loaded cleanly.
     if (!backupFrozen_ && !storedText_.empty() && storedText_ != saveText_) put(kBackupKey, storedText_);
     for (const auto& [key, text] : pendingAside_) put(key, text);
-    if (!KvStore().SaveAll(std::span<const std::pair<std::string, std::string>>(entries.data(), n))) {
+    const std::span<const std::pair<std::string, std::string>> written(entries.data(), n);
+    CountQueuedFailures();
+    if (pendingAside_.empty()) {
+        // Should it fail, the next write still holds the whole tree, with this document as its backup.
+        KvStore().SaveAllLater(written);
+        storedText_.swap(saveText_);
+        return true;
+    }
+    if (!KvStore().SaveAll(written)) {
         ++failedSaves_;
         lastSaveFailed_ = true;
         // The tree stays in memory; the clock saves again at the next game hour.
@@ -196,6 +204,33 @@ bool GameDataManager::SaveGame() {
     pendingAside_.clear();
     storedText_.swap(saveText_);
     return true;
+}
+
+bool GameDataManager::FlushSaves() {
+    KvStore().Flush();
+    CountQueuedFailures();
+    return !lastSaveFailed_;
+}
+
+void GameDataManager::CountQueuedFailures() const {
+    const auto& store = KvStore();
+    const int failed = store.FailedWrites();
+    while (queuedFailuresSeen_ < failed) {
+        ++queuedFailuresSeen_;
+        ++failedSaves_;
+        Log::Error("存档写入失败 (第 {} 次), 下个整点重试", failedSaves_);
+    }
+    lastSaveFailed_ = store.LastWriteFailed();
+}
+
+bool GameDataManager::LastSaveFailed() const {
+    CountQueuedFailures();
+    return lastSaveFailed_;
+}
+
+int GameDataManager::FailedSaves() const {
+    CountQueuedFailures();
+    return failedSaves_;
 }
 
 void GameDataManager::Clear() {
@@ -455,10 +490,17 @@ ItemData* GameDataManager::GetItemData(uint32_t uid) {
 
 void GameDataManager::UpdateStudentData(uint32_t registerUid, std::span<const float> property, int sex) {
     auto& students = GetMapData().students;
-    for (auto& s : students) {
+    // The hourly pass writes every student four times, in roster order: the search starts where the
+    // last one ended, which keeps the pass linear in the students.
+    static size_t next = 0;
+    const size_t count = students.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (next + k) % count;
+        auto& s = students[i];
         if (s.registerUid != registerUid) continue;
         s.property.assign(property.begin(), property.end());
         s.sex = sex;
+        next = i;
         return;
     }
     students.push_back(StudentData{registerUid, std::vector<float>(property.begin(), property.end()), sex});

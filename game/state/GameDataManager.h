@@ -49,10 +49,15 @@ public:
     void Init() override;
     // Stores the tree, with the previous document as the backup and any unreadable text waiting to be
     // kept aside, in one transaction; false when the store refused it (logged, the store unchanged).
+    // The store commits the write on its writer thread, so the frame does not wait for the disk; a
+    // write that also keeps text aside is made at once, so that the text is never lost with it.
     bool SaveGame();
-    // Whether the latest write failed, and how many have failed in this run.
-    bool LastSaveFailed() const { return lastSaveFailed_; }
-    int FailedSaves() const { return failedSaves_; }
+    // Waits for the saves still being written; false when the latest failed.
+    bool FlushSaves();
+    // Whether the latest finished write failed, and how many have failed in this run. A queued write
+    // that fails is counted (and logged) here, on the game's thread.
+    bool LastSaveFailed() const;
+    int FailedSaves() const;
     void LoadGame() {}
     // A fresh game: the stored document and its backup are kept aside under "SaveData.cleared.<time>"
     // (never restored), and the initial save is loaded.
@@ -200,8 +205,12 @@ private:
     bool startFresh_ = false;
     // The load had to repair or fall back: the backup slot is left as it is for this run.
     bool backupFrozen_ = false;
-    bool lastSaveFailed_ = false;
-    int failedSaves_ = 0;
+    // Counts queued writes that failed since the last look.
+    void CountQueuedFailures() const;
+    mutable bool lastSaveFailed_ = false;
+    mutable int failedSaves_ = 0;
+    // Failed queued writes already counted in failedSaves_.
+    mutable int queuedFailuresSeen_ = 0;
     MapData absentMap_;
     const std::vector<BuildingData*> noBuildings_{};
     const std::vector<RoomData*> noRooms_{};

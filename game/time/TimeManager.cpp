@@ -152,6 +152,7 @@ void TimeManager::StartCheckOffline() {
     const Constant::MapID map = Global::curMapID();
     // Also after a switch back to the same campus: the switch cleared the flag, and only this sets it.
     if (map != _curMapID || !IsInit()) {
+        if (map != _curMapID) doors_.clear();
         _curMapID = map;
         if (BuildTables(map)) IsInit() = true;
     }
@@ -271,12 +272,14 @@ void TimeManager::CheckDoor() {
     // A room type named by several activities is set once per activity; the last one decides.
     for (const Activity& activity : _activities) {
         for (int t : activity.impactRoomTypes) {
-            for (const DoorRoom& room : roomsByType(static_cast<Constant::RoomType>(t))) {
+            doorRooms_.clear();
+            roomsByType(static_cast<Constant::RoomType>(t), doorRooms_);
+            for (const DoorRoom& room : doorRooms_) {
                 if (!room.node) continue;
                 const auto* building = data.GetBuildingData(room.uid);
                 const auto* roomData = data.GetRoomData(room.uid);
                 if (!building || building->isBuilt != 1 || !roomData || roomData->isBuilt != 1) continue;
-                engine::Node* door = room.node->Find(DoorPath);
+                engine::Node* door = DoorOf(*room.node);
                 if (!door) continue;
                 const bool opening = IsOpenedSchedule(activity.type, -1) ||
                                      IsOpenedSchedule(activity.type, 1) || room.RoleNum > 0;
@@ -284,6 +287,12 @@ void TimeManager::CheckDoor() {
             }
         }
     }
+}
+
+engine::Node* TimeManager::DoorOf(engine::Node& room) {
+    engine::Ref<engine::Node>& door = doors_[&room];
+    if (!door) door = engine::Ref<engine::Node>(room.Find(DoorPath));
+    return door.Get();
 }
 
 // --- Schedule queries ---

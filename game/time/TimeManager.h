@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/scene/Ref.h"
 #include "foundation/Constant.h"
 #include "foundation/OrderedMap.h"
 #include "foundation/Singleton.h"
@@ -68,8 +70,9 @@ public:
     // --- Hooks for parts that do not exist yet; unset, each does nothing ---
     // Decays every registered student by one game hour and re-ranks its wishes (the student roster).
     GAME_STATIC(std::function<void()>, StudentsHourly)
-    // The campus's rooms of a room type (the world registry); unset, no room has a door to move.
-    GAME_STATIC(std::function<std::vector<DoorRoom>(Constant::RoomType)>, RoomsByType)
+    // Adds the campus's rooms of a room type to `out` (the world registry); unset, no room has a door
+    // to move. The clock keeps the list between the hours.
+    GAME_STATIC(std::function<void(Constant::RoomType, std::vector<DoorRoom>& out)>, RoomsByType)
     // Sets the "Opening" switch of every animated part below a door node (presentation).
     GAME_STATIC(std::function<void(engine::Node& door, bool opening)>, SetDoorOpening)
     // The main camera's pose; nothing while there is no main camera.
@@ -162,6 +165,12 @@ private:
     Constant::MapID _curMapID = Constant::MapID::Default;
     // The loaded campus's activities in table order.
     std::vector<Activity> _activities;
+    // CheckDoor's list of rooms, kept between the hours.
+    std::vector<DoorRoom> doorRooms_;
+    // Each room's door, found once. A door that still exists is still its room's (it dies with the
+    // room), so a room at a reused address never gets another's door; one not found is looked for again.
+    std::unordered_map<const engine::Node*, engine::Ref<engine::Node>> doors_;
+    engine::Node* DoorOf(engine::Node& room);
 
     // IsBusiness by room type, for the hour and the tables it was found for.
     struct BusinessAnswer {

@@ -82,13 +82,18 @@ struct PropertyProgressDomain {
     friend bool operator==(const PropertyProgressDomain&, const PropertyProgressDomain&) = default;
 };
 
+// A display's bars, in pooled blocks like the record that holds them.
+using PropertyDomainList = std::vector<PropertyProgressDomain, ObjUIParameterAllocator<PropertyProgressDomain>>;
+
 class PropertyProgressParameter : public ObjUIParameter {
 public:
-    std::vector<PropertyProgressDomain> PropertyDomains;
+    PropertyDomainList PropertyDomains;
 
-    PropertyProgressParameter(std::vector<PropertyProgressDomain> domains, float duration)
+    PropertyProgressParameter(PropertyDomainList domains, float duration)
         : ObjUIParameter(UIConst::ObjectUIType::PropertyProgress, duration),
           PropertyDomains(std::move(domains)) {}
+    PropertyProgressParameter(const std::vector<PropertyProgressDomain>& domains, float duration)
+        : PropertyProgressParameter(PropertyDomainList(domains.begin(), domains.end()), duration) {}
     const std::string& GetPredab(const ObjectUIPanel& panel) const override;
     void SetAni(engine::Node* uiTrans) override;
 

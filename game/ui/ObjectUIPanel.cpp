@@ -13,6 +13,7 @@
 #include "presentation/ViewProjection.h"
 #include "ui/ObjUIDisplay.h"
 #include "ui/UIFormat.h"
+#include "world/GameManager.h"
 
 namespace ui = engine::ui;
 using engine::Node;
@@ -48,6 +49,18 @@ void PlaceOver(ObjUIDisplay* d, const Node* target, const Placing& p) {
     if (on) d->Place({local.x - p.panel.x, local.y - p.panel.y});
 }
 
+// How often full pools look whether the campus has grown.
+constexpr float kRefillSeconds = 5;
+
+// One display of each kind per bed of the campus, and never fewer than the panel's own start count.
+size_t DisplaysWanted(int atLeast) {
+    const int beds = GameManager::HasInstance()
+                         ? GameManager::GetInstance()->GetItemPointAmount(Constant::ItemID::Chuang,
+                                                                          Constant::RoleID::XueSheng)
+                         : 0;
+    return static_cast<size_t>(std::max({atLeast, beds, 0}));
+}
+
 }  // namespace
 
 void ObjectUIPanel::Deserialize(const nlohmann::json& fields) {
@@ -80,11 +93,23 @@ const std::string& ObjectUIPanel::TemplateOf(Kind kind) const {
 }
 
 engine::Routine ObjectUIPanel::Prepare() {
-    for (int i = 0; i < InitCirleNum; ++i)
+    // Every kind fills up to one display per student the campus can house (a target carries at most
+    // one display of a kind), one display a frame: the busiest hour then takes its displays from the
+    // pools instead of building them from templates in the middle of play.
+    for (;;) {
+        bool made = false;
+        const size_t wanted = DisplaysWanted(InitCirleNum);
         for (Kind k : kKinds) {
-            if (Node* d = Create(k, TemplateOf(k))) Pool(k, d);
+            if (ActiveCount(k) + PooledCount(k) >= wanted) continue;
+            if (Node* d = Create(k, TemplateOf(k))) {
+                Pool(k, d);
+                made = true;
+            }
             co_await engine::NextFrame{};
         }
+        // Filled: look again now and then, for a campus that has grown.
+        if (!made) co_await engine::WaitForSeconds{kRefillSeconds};
+    }
 }
 
 Node* ObjectUIPanel::Create(Kind kind, const std::string& templateName) {

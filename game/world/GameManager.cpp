@@ -52,12 +52,10 @@ engine::Node* CreateUIObject(engine::Engine& engine, const char* path, const cha
 
 // The queries other parts make of the world: the clock's doors and the buildings' time buffs.
 void InstallWorldQueries() {
-    TimeManager::RoomsByType() = [](Constant::RoomType type) {
-        std::vector<TimeManager::DoorRoom> out;
-        if (!GameManager::HasInstance()) return out;
-        for (Room* room : GameManager::GetInstance()->GetRoomsByType(type))
+    TimeManager::RoomsByType() = [](Constant::RoomType type, std::vector<TimeManager::DoorRoom>& out) {
+        if (!GameManager::HasInstance()) return;
+        for (Room* room : GameManager::GetInstance()->RoomsOfType(type))
             out.push_back({room->Uid, room->GetNode(), room->RoleNum});
-        return out;
     };
     // The door's animated parts play the switch; a door without one gets an animator to hold it, so
     // the view can draw the door open or shut.

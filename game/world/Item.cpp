@@ -297,10 +297,11 @@ std::string Item::GetWorkingObj(const engine::Node* actPoint) const {
     return row->points[p].WorkingObj;
 }
 
-std::string Item::GetAfterObj(const engine::Node* actPoint) const {
+const std::string& Item::GetAfterObj(const engine::Node* actPoint) const {
+    static const std::string none;
     const int p = PointIndexOfAct(actPoint);
     const auto* row = GameConfigManager::instance().ItemConfig.Get(id);
-    if (p < 0 || !row || p >= static_cast<int>(row->points.size())) return {};
+    if (p < 0 || !row || p >= static_cast<int>(row->points.size())) return none;
     return row->points[p].AfterObj;
 }
 

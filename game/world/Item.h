@@ -90,7 +90,7 @@ public:
     // --- Point configuration (the point's row in the item table's `points`) ---
     const Ondo::Data::ActionConfig* GetActionConifg(const engine::Node* actPoint) const;
     std::string GetWorkingObj(const engine::Node* actPoint) const;
-    std::string GetAfterObj(const engine::Node* actPoint) const;
+    const std::string& GetAfterObj(const engine::Node* actPoint) const;
     // The action row named by a point's ActionName at a saved level: a single integer names it
     // directly; otherwise the comma-separated part for the level (clamped to the parts there are),
     // and row 1 when that part is not an integer.

@@ -188,15 +188,16 @@ void WorkState::onExit(StateName name) {
     Objects::Item* item;
     Objects::ItemPoint* point;
     if (_role && ItemAndPoint(_workItemUid, item, point)) {
-        std::vector<std::string> parts = Split(item->GetAfterObj(point->actPoint), '|');
-        std::string after = parts[0];
-        if (parts.size() > 1) {
+        const std::string_view text = item->GetAfterObj(point->actPoint);
+        const size_t parts = Text::PieceCount(text, '|');
+        std::string_view after = Text::Piece(text, '|', 0);
+        if (parts > 1) {
             const int want = item->Lv - 1;
-            if (want >= static_cast<int>(parts.size()) || want < 0) {
+            if (want >= static_cast<int>(parts) || want < 0) {
                 engine::Log::Error("该物品道具显示数量与等级不一致, 查看Item表:{}", Constant::Name(item->id));
-                after = parts.back();
+                after = Text::Piece(text, '|', parts - 1);
             } else {
-                after = parts[want];
+                after = Text::Piece(text, '|', static_cast<size_t>(want));
             }
         }
         _role->SetObjectShow(after);

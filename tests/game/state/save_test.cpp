@@ -625,6 +625,31 @@ TEST_F(SaveCorruptTest, FailedWritesAreReportedEachTimeAndNothingIsDropped) {
     EXPECT_FLOAT_EQ(Stored()["money"].get<float>(), 777);
 }
 
+TEST_F(SaveTest, AQueuedSaveThatFailsIsCountedOnceAndTheNextOneLands) {
+    auto& d = Data();
+    ASSERT_TRUE(d.FlushSaves());
+    const int before = d.FailedSaves();
+    RefuseWrites(game_->Engine().GetDatabase(), true);
+    LogCapture log;
+    d.AddMoney(5);
+    EXPECT_TRUE(d.SaveGame());  // queued: the frame does not wait for the disk
+    EXPECT_FALSE(d.FlushSaves());
+    EXPECT_TRUE(d.LastSaveFailed());
+    EXPECT_EQ(d.FailedSaves(), before + 1);
+    int errors = 0;
+    for (const auto& [level, line] : log.lines)
+        if (level == engine::LogLevel::Error && line.find("存档写入失败") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+
+    RefuseWrites(game_->Engine().GetDatabase(), false);
+    d.AddMoney(5);
+    EXPECT_TRUE(d.SaveGame());
+    EXPECT_TRUE(d.FlushSaves());
+    EXPECT_FALSE(d.LastSaveFailed());
+    EXPECT_EQ(d.FailedSaves(), before + 1);
+    EXPECT_FLOAT_EQ(Stored()["money"].get<float>(), d.GetMoney());
+}
+
 TEST_F(SaveCorruptTest, ASecondUnreadableSaveInTheSameSecondGetsItsOwnKey) {
     FixClock();
     ASSERT_TRUE(Store().Save(kAside, "older"));

@@ -54,9 +54,8 @@ TEST_F(TimeClock, HourlyTickRunsItsStepsInOrder) {
     engine::Node* room = Engine().CreateNode("bedroom");
     Engine().CreateNode("door", Engine().CreateNode("环境", room));
     const uint32_t bedroom = Global::GetRoomUid(Constant::BuildingID::Dormitory, 0, 0);
-    TM::RoomsByType() = [&](Constant::RoomType t) {
-        return t == Constant::RoomType::SuShe ? std::vector<TM::DoorRoom>{{bedroom, room, 0}}
-                                              : std::vector<TM::DoorRoom>{};
+    TM::RoomsByType() = [&](Constant::RoomType t, std::vector<TM::DoorRoom>& out) {
+        if (t == Constant::RoomType::SuShe) out.push_back({bedroom, room, 0});
     };
     TM::SetDoorOpening() = [&](engine::Node&, bool) { steps.push_back("door"); };
     TM::StudentsHourly() = [&] {

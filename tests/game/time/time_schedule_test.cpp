@@ -106,15 +106,13 @@ TEST_F(TimeSchedule, DoorsOpenAnHourAroundTheWindowAndWhileSomeoneIsInside) {
     auto [unbuilt, unbuiltDoor] = makeRoom("unbuilt bedroom");
     auto [classroom, classroomDoor] = makeRoom("classroom");
     int inside = 0;
-    TM::RoomsByType() = [&](RoomType t) {
-        std::vector<TM::DoorRoom> rooms;
+    TM::RoomsByType() = [&](RoomType t, std::vector<TM::DoorRoom>& rooms) {
         if (t == RoomType::SuShe) {
             rooms.push_back({Global::GetRoomUid(BuildingID::Dormitory, 0, 0), bedroom, inside});
             rooms.push_back({Global::GetRoomUid(BuildingID::Dormitory, 0, 1), unbuilt, 0});
         }
         if (t == RoomType::JiaoShi)
             rooms.push_back({Global::GetRoomUid(BuildingID::Teaching, 0, 0), classroom, 0});
-        return rooms;
     };
     std::map<engine::Node*, std::vector<bool>> set;
     TM::SetDoorOpening() = [&](engine::Node& door, bool opening) { set[&door].push_back(opening); };
