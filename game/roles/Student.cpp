@@ -237,18 +237,26 @@ void Student::Update() {
 
     ChooseRoomKind();
     TryRest();
+    TrySleepOnWalk();
 }
 
-Student::ChoiceKey Student::CurrentChoiceKey() const {
-    const TimeManager* tm = TimeManager::GetInstance();
-    return {RoomChoice::Serial(), _choiceSerial, tm->TablesSerial(), m_CurrentRE, tm->GetCurrentHour(),
+bool Student::WalkStaysQuiet() const {
+    // The parts of the frame update above that may act on a walk: all of them read without changing.
+    if (!IsRegistered || m_CurrentRE != Routine() || IsTutorialStep()) return false;
+    if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax) return false;
+    const TimeManager& tm = *TimeManager::GetInstance();
+    return DueSpeedChange(tm) == SpeedChange::None && _choiceKnown && CurrentChoiceKey(tm) == _choiceKey;
+}
+
+Student::ChoiceKey Student::CurrentChoiceKey(const TimeManager& tm) const {
+    return {RoomChoice::Serial(), _choiceSerial, tm.TablesSerial(), m_CurrentRE, tm.GetCurrentHour(),
             TargetRoomId, m_CurrentRE && m_CurrentRE->isCompleted};
 }
 
 void Student::ChooseRoomKind() {
     // The same answers to the same questions: a choice that changed nothing last time would change
     // nothing again until the hour, the kept room answers, the ranking, the cool-downs or the visit move.
-    const ChoiceKey key = CurrentChoiceKey();
+    const ChoiceKey key = CurrentChoiceKey(*TimeManager::GetInstance());
     if (_choiceKnown && key == _choiceKey) return;
     _choiceActed = false;
     // A claim may re-rank the list: the choice runs over this frame's order, copied into a buffer that
@@ -279,25 +287,36 @@ void Student::SetNormalSpeed() {
     if (AI->RController) AI->RController->priority = 0.5f;
 }
 
-void Student::UpdateSpeed() {
-    if (!AI) return;
-    const float T = 246.f - 250.f * static_cast<float>(TimeManager::GetInstance()->GetCurrentMinute()) / 60.f;
+Student::SpeedChange Student::DueSpeedChange(const TimeManager& tm) const {
+    if (!AI) return SpeedChange::None;
     if (IsInRoom || TargetRoomId == RoomID::BedRoom) {
-        _isComputeSpeed = false;
-        if (AI->maxSpeed > 15) SetNormalSpeed();
-        return;
+        if (AI->maxSpeed > 15) return SpeedChange::Normal;
+        return _isComputeSpeed ? SpeedChange::Settle : SpeedChange::None;
     }
+    // The later in the hour, the shorter the distance that is worth hurrying.
+    const float T = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
     const float remaining = AI->remainingDistance();
-    if (_isComputeSpeed) {
-        if (AI->maxSpeed > 15 && remaining < T) {
-            SetNormalSpeed();
+    if (_isComputeSpeed) return AI->maxSpeed > 15 && remaining < T ? SpeedChange::Normal : SpeedChange::None;
+    return AI->maxSpeed < 11 && remaining > T ? SpeedChange::Hurry : SpeedChange::None;
+}
+
+void Student::UpdateSpeed() {
+    switch (DueSpeedChange(*TimeManager::GetInstance())) {
+        case SpeedChange::None:
+            return;
+        case SpeedChange::Settle:
             _isComputeSpeed = false;
-        }
-    } else if (AI->maxSpeed < 11 && remaining > T) {
-        _isComputeSpeed = true;
-        AI->maxSpeed = GetEngine().GetRandom().Range(kHurrySpeedFloor, kHurrySpeedCeil);
-        AI->maxAcceleration = 10 * AI->maxSpeed;
-        if (AI->RController) AI->RController->priority = AI->maxSpeed / 25.f * 0.3f + 0.5f;
+            return;
+        case SpeedChange::Normal:
+            _isComputeSpeed = false;
+            SetNormalSpeed();
+            return;
+        case SpeedChange::Hurry:
+            _isComputeSpeed = true;
+            AI->maxSpeed = GetEngine().GetRandom().Range(kHurrySpeedFloor, kHurrySpeedCeil);
+            AI->maxAcceleration = 10 * AI->maxSpeed;
+            if (AI->RController) AI->RController->priority = AI->maxSpeed / 25.f * 0.3f + 0.5f;
+            return;
     }
 }
 

@@ -26,6 +26,7 @@ class Room;
 namespace Ondo::Data {
 struct StudentData;
 }
+class TimeManager;
 
 namespace RE {
 class RoleEvent;
@@ -179,7 +180,13 @@ public:
     // Missions counting graduations; unset until missions exist.
     GAME_STATIC(std::function<void(Constant::TaskType, int)>, UpdateNormalTask)
 
+protected:
+    bool WalkStaysQuiet() const override;
+
 private:
+    // What this frame's speed update does: nothing, drop the hurry flag, back to the normal speed, hurry.
+    enum class SpeedChange { None, Settle, Normal, Hurry };
+    SpeedChange DueSpeedChange(const TimeManager& tm) const;
     void UpdateSpeed();
     // At the end of a frame that changed nothing but a use's clock: asleep until the clock next acts.
     void TryRest();
@@ -197,7 +204,7 @@ private:
         bool completed = false;
         bool operator==(const ChoiceKey&) const = default;
     };
-    ChoiceKey CurrentChoiceKey() const;
+    ChoiceKey CurrentChoiceKey(const TimeManager& tm) const;
     // Tries the ranked room kinds in order until one holds (the frame's choice).
     void ChooseRoomKind();
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).

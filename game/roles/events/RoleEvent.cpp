@@ -76,6 +76,11 @@ bool RoleEvent::IsActingQuietly() const {
            !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
 }
 
+bool RoleEvent::WaitsForArrival() const {
+    const MetaEvent* me = CurrentMetaEvent();
+    return !isCompleted && !isCompleting && me && me->WaitsForArrival();
+}
+
 bool RoleEvent::IsWaitingQuietly() const {
     const MetaEvent* me = CurrentMetaEvent();
     return !isCompleted && !isCompleting && me && me->IsWaitingForOthers();
@@ -148,6 +153,7 @@ void RoleEvent::OnUpdate() {
 void RoleEvent::EnterEvent(int nextEvent, bool isForce) {
     MetaEvent* next = GetMetaEvent(nextEvent);
     if (!next) return;
+    if (role) role->WakeRole();  // asked from outside the role's update, it concerns a sleeper
     MetaEvent* cur = CurrentMetaEvent();
     if (!cur || cur->RunState == MetaEventState::NoInit) {
         StartMetaEvent(nextEvent);
