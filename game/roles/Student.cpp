@@ -446,28 +446,24 @@ void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
     const uint32_t home = Global::GetBuildingUid(RegisterPointUid);
     GameManager* gm = World();
     if (!gm) return;
-    std::vector<Room*>& eligible = _eligibleScratch;
+    std::vector<RoomChoice::Sendable>& eligible = _eligibleScratch;
     eligible.clear();
-    for (Room* room : gm->RoomsOfType(roomType)) {
-        if (!RoomChoice::IsCandidate(roomType, *room)) continue;
-        const Building* b = room->GetParent();
-        if (!b || !room->IsBuilt) continue;
-        if (b->id == BuildingID::Dormitory) {
-            if (Global::GetBuildingUid(b->Uid) == home) eligible.push_back(room);
-        } else if (b->IsBuilt) {
-            eligible.push_back(room);
-        }
+    for (const RoomChoice::Sendable& s : RoomChoice::SendableRooms(roomType)) {
+        const Building* b = s.room->GetParent();
+        if (b->id != BuildingID::Dormitory || Global::GetBuildingUid(b->Uid) == home) eligible.push_back(s);
     }
     // Nothing to go to (say, the kind stands only in another dormitory): the change is dropped.
     if (eligible.empty()) {
         Log::Warning("没有可去的房间:{}", NameOrNumber(roomType));
         return;
     }
-    Room* target = eligible.front();
-    for (Room* room : eligible)
-        if (room->CompareTo(*target) < 0) target = room;
-    const auto sameKind = std::count_if(eligible.begin(), eligible.end(),
-                                        [target](const Room* r) { return r->id == target->id; });
+    const RoomChoice::Sendable* best = &eligible.front();
+    for (const RoomChoice::Sendable& s : eligible)
+        if (s.room->CompareTo(*best->room, s.desks, best->desks) < 0) best = &s;
+    Room* target = best->room;
+    const auto sameKind = std::count_if(eligible.begin(), eligible.end(), [target](const RoomChoice::Sendable& s) {
+        return s.room->id == target->id;
+    });
     if (sameKind == 1) target->WillEnterRoleNum += 1;
     TargetRoomId = target->id;
     Routine()->StartEvent(std::move(cb));

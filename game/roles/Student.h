@@ -15,6 +15,7 @@
 #include "foundation/Constant.h"
 #include "foundation/OrderedMap.h"
 #include "roles/Role.h"
+#include "roles/RoomChoice.h"
 #include "state/GameDataManager.h"
 #include "ui/ObjUIParameter.h"
 
@@ -221,7 +222,7 @@ private:
     bool _choiceKnown = false;
     bool _choiceActed = false;  // the running choice asked for a room change
     uint64_t _choiceSerial = 0;
-    std::vector<Objects::Room*> _eligibleScratch;
+    std::vector<RoomChoice::Sendable> _eligibleScratch;
     // The room change waiting for the current routine's end.
     RoomType _pendingRoomType = RoomType::Default;
     std::function<void()> _pendingRoomCallback;
