@@ -245,7 +245,13 @@ bool Student::WalkStaysQuiet() const {
     if (!IsRegistered || m_CurrentRE != Routine() || IsTutorialStep()) return false;
     if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax) return false;
     const TimeManager& tm = *TimeManager::GetInstance();
-    return DueSpeedChange(tm) == SpeedChange::None && _choiceKnown && CurrentChoiceKey(tm) == _choiceKey;
+    return DueSpeedChange(tm) == SpeedChange::None && ChoiceRepeatsItself(CurrentChoiceKey(tm));
+}
+
+bool Student::ChoiceRepeatsItself(const ChoiceKey& key) const {
+    if (key != _choiceKey) return false;
+    // Asked again, an ending the routine has not taken yet is asked for with the same room kind.
+    return _choiceKnown || (_choiceAwaitsEnd && m_CurrentRE && m_CurrentRE->isCompleting);
 }
 
 Student::ChoiceKey Student::CurrentChoiceKey(const TimeManager& tm) const {
@@ -257,8 +263,8 @@ void Student::ChooseRoomKind() {
     // The same answers to the same questions: a choice that changed nothing last time would change
     // nothing again until the hour, the kept room answers, the ranking, the cool-downs or the visit move.
     const ChoiceKey key = CurrentChoiceKey(*TimeManager::GetInstance());
-    if (_choiceKnown && key == _choiceKey) return;
-    _choiceActed = false;
+    if (ChoiceRepeatsItself(key)) return;
+    _choiceActed = _choiceAwaitsEnd = false;
     // A claim may re-rank the list: the choice runs over this frame's order, copied into a buffer that
     // the student keeps (so the copy does not allocate).
     _choiceScratch.clear();
@@ -429,6 +435,7 @@ bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
     // Already on such a visit: keep it. A visit of the kind that has ended starts again.
     if (roomType == CurRoomType() && IsRoutineRunning()) return true;
     _choiceActed = true;
+    _choiceAwaitsEnd = m_CurrentRE != nullptr;
     if (!m_CurrentRE) {
         ContinueRoomChange(roomType, std::move(cb));
         return true;

@@ -206,6 +206,8 @@ private:
         bool operator==(const ChoiceKey&) const = default;
     };
     ChoiceKey CurrentChoiceKey(const TimeManager& tm) const;
+    // The choice would do again for this key what it did last (nothing, or ask for the same ending).
+    bool ChoiceRepeatsItself(const ChoiceKey& key) const;
     // Tries the ranked room kinds in order until one holds (the frame's choice).
     void ChooseRoomKind();
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
@@ -221,6 +223,7 @@ private:
     ChoiceKey _choiceKey;
     bool _choiceKnown = false;
     bool _choiceActed = false;  // the running choice asked for a room change
+    bool _choiceAwaitsEnd = false;  // ... by asking the current routine to end
     uint64_t _choiceSerial = 0;
     std::vector<RoomChoice::Sendable> _eligibleScratch;
     // The room change waiting for the current routine's end.

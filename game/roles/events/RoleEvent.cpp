@@ -71,14 +71,16 @@ void RoleEvent::TickActionCondition() {
 
 bool RoleEvent::IsActingQuietly() const {
     const MetaEvent* me = CurrentMetaEvent();
-    // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet.
+    // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet. So
+    // does one with a hand-over pending while it may not be stopped.
     return !isCompleted && me && me->RunState == MetaEventState::Running && me->IsActing &&
-           !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
+           !me->IsStepCompleted() && (!me->IsPreparingToNext() || !me->isCanStop) && !me->IsRepeating();
 }
 
-bool RoleEvent::WaitsForArrival() const {
+bool RoleEvent::WaitsForArrival() {
     const MetaEvent* me = CurrentMetaEvent();
-    return !isCompleted && !isCompleting && me && me->WaitsForArrival();
+    if (isCompleted || !me || !me->WaitsForArrival()) return false;
+    return !isCompleting || !_isCanBreak || CurMEName == GetEndName();
 }
 
 bool RoleEvent::IsWaitingQuietly() const {
