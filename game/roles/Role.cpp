@@ -344,10 +344,11 @@ void Role::WatchWalk() {
     }
     if (animator && AI) animator->SetFloat(CurrentSpeed, AI->CurrentSpeed());
     // In the order the frame update reads them, the stuck watch last: it counts the frame when quiet.
-    const bool arrived = AI && AI->destination != engine::Vec3::Zero() &&
-                         Global::IsWithinOnYPlane(Position(), AI->destination, 1);
+    const engine::Vec3 pos = Position();
+    const bool arrived =
+        AI && AI->destination != engine::Vec3::Zero() && Global::IsWithinOnYPlane(pos, AI->destination, 1);
     if (Global::IsLoadDone() && !arrived && WalkStaysQuiet() &&
-        m_FSM.walk.WatchFrame(GetEngine().GetTime().deltaTime))
+        m_FSM.walk.WatchFrame(pos, GetEngine().GetTime().deltaTime))
         return;
     walkSleep_ = false;
     // Later in this frame's pass than the agent: the role acts in this very frame.

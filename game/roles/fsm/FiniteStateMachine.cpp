@@ -150,9 +150,8 @@ void WalkState::onUpdate(FiniteStateMachine& machine) {
     _prePostion = _roleTransform->Position();
 }
 
-bool WalkState::WatchFrame(float dt) {
+bool WalkState::WatchFrame(engine::Vec3 pos, float dt) {
     if (!_roleTransform) return false;
-    const engine::Vec3 pos = _roleTransform->Position();
     if (engine::Vec3::Distance(pos, _prePostion) >= StuckMove) {
         _prePostion = pos;
         _timer = 0;

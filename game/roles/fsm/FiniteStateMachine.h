@@ -61,7 +61,8 @@ public:
     void onUpdate(FiniteStateMachine& machine) override;
     // One frame of the stuck watch as onUpdate counts it, for a role asleep on its walk (the state
     // active, looping, not exiting): false, counting nothing, when onUpdate would act in this frame.
-    bool WatchFrame(float dt);
+    // `pos` is the role's position.
+    bool WatchFrame(engine::Vec3 pos, float dt);
 
 private:
     float _timer = 0;
