@@ -68,6 +68,8 @@ RoutineId RoutineRunner::Start(const void* owner, Routine routine) {
 
 void RoutineRunner::Destroy(Entry& e) {
     if (!e.root) return;
+    if (e.kind == RoutineWait::Kind::EndOfFrame) --endOfFrameWaits_;
+    e.kind = RoutineWait::Kind::Start;
     auto h = e.root;
     e.root = {};
     ++dead_;
@@ -137,6 +139,9 @@ bool RoutineRunner::Ready(const Entry& e, Phase phase) const {
 bool RoutineRunner::ResumeEntry(size_t index) {
     auto leaf = entries_[index].leaf ? entries_[index].leaf : entries_[index].root;
     PromiseOf(leaf).wait = RoutineWait{RoutineWait::Kind::NextFrame, time_.frameCount};
+    if (entries_[index].kind == RoutineWait::Kind::EndOfFrame) --endOfFrameWaits_;
+    entries_[index].kind = RoutineWait::Kind::NextFrame;
+    entries_[index].frame = time_.frameCount;
     entries_[index].running = true;
     leaf.resume();
     // entries_ may have grown (and moved) while the routine ran.
@@ -155,12 +160,14 @@ bool RoutineRunner::ResumeEntry(size_t index) {
     const RoutineWait& w = PromiseOf(leaf).wait;
     e.leaf = leaf;
     e.kind = w.kind;
+    if (e.kind == RoutineWait::Kind::EndOfFrame) ++endOfFrameWaits_;
     e.frame = w.frame;
     e.until = w.until;
     return true;
 }
 
 void RoutineRunner::RunPass(Phase phase) {
+    if (phase == Phase::EndOfFrame && endOfFrameWaits_ == 0) return;
     ++passDepth_;
     struct Guard {
         RoutineRunner* r;

@@ -56,6 +56,8 @@ private:
     std::vector<Entry> entries_;
     RoutineId nextId_ = 1;
     size_t dead_ = 0;
+    // Entries waiting for the end of the frame: without any, that pass has nothing to look at.
+    size_t endOfFrameWaits_ = 0;
     int passDepth_ = 0;
 };
 

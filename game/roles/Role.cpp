@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/ContentError.h"
@@ -25,10 +26,18 @@ void CustomAI::Awake() {
     if (!RController) RController = GetNode()->GetComponent<engine::nav::NavAvoidance>();
 }
 
+void CustomAI::Update() {
+    NavAgent::Update();
+    if (m_role && m_role->IsWalkSleeping()) m_role->WatchWalk();
+}
+
 void CustomAI::OnTargetReached() {
     NavAgent::OnTargetReached();
+    if (!m_role) return;
+    // The end of the path concerns a role asleep on its walk: its update checks what follows.
+    m_role->WakeUp();
     // A destination is checked by the role's own frame update; only a directly set path reports here.
-    if (destination == engine::Vec3::Zero() && m_role) m_role->ReachedCurrentTargetNode();
+    if (destination == engine::Vec3::Zero()) m_role->ReachedCurrentTargetNode();
 }
 
 bool RoleHooks::InView(engine::Vec3 p) {
@@ -106,6 +115,8 @@ void Role::Start() {
 }
 
 void Role::OnDestroy() {
+    // The agent may outlive the role: it must not ask it anything any more.
+    if (AI && !AI->IsDestroyed() && AI->m_role == this) AI->m_role = nullptr;
     // Gone at the end of the frame, as the queue's hold on it: the ones behind move up.
     if (IsLeaving && m_CurrentRE)
         if (RE::MetaEvents::MetaEvent* me = m_CurrentRE->CurrentMetaEvent()) me->OnRoleLeaving();
@@ -117,6 +128,7 @@ void Role::Init() {
 }
 
 void Role::Update() {
+    walkSleep_ = false;
     const float dt = GetEngine().GetTime().deltaTime;
     UpdateTurn(dt);
     if (!Global::IsLoadDone()) return;
@@ -279,6 +291,7 @@ void Role::TurnTo(engine::Quat rot, float seconds, std::function<void()> done) {
 }
 
 void Role::SleepRole(double due) {
+    walkSleep_ = walkSlept_ = false;
     SleepUntil(due);
     if (AI) AI->SleepUntil(due);
     if (animator) animator->SleepUntil(due);
@@ -299,6 +312,8 @@ void Role::WakeAll() {
 }
 
 void Role::OnWoken(uint64_t missedFrames) {
+    // The agent kept the walk's watch up to date meanwhile.
+    if (std::exchange(walkSlept_, false)) return;
     if (m_CurrentRE) m_CurrentRE->CatchUpQuiet(missedFrames, GetEngine().GetTime().deltaTime);
 }
 
@@ -309,6 +324,38 @@ void Role::RestFor(uint64_t frames) {
     const engine::Time& time = GetEngine().GetTime();
     // Half a frame short of the frame the clock acts in, so that rounding cannot make it late.
     SleepRole(time.time + (static_cast<double>(frames) + 0.5) * time.deltaTime);
+}
+
+void Role::TrySleepOnWalk() {
+    if (!RestAllowed() || IsAsleep() || !AI || !AI->canMove || !AI->hasPath() || !m_CurrentRE) return;
+    if (turnTime_ > 0 || isWishingChangeAni || !m_CurrentRE->WaitsForArrival()) return;
+    // The walking body loops its animation with no switch pending: its update only watches for a stuck walk.
+    if (m_FSM.activeState != &m_FSM.walk || m_FSM.walk.IsExiting()) return;
+    if (animator && !animator->CurrentStateLoops()) return;
+    if (!WalkStaysQuiet()) return;
+    const engine::Time& time = GetEngine().GetTime();
+    // The agent wakes the role when the walk needs it; the due time only bounds the sleep.
+    SleepUntil(time.time + static_cast<double>(RE::RoleEvent::kMaxQuietFrames) * time.deltaTime);
+    walkSleep_ = walkSlept_ = true;
+}
+
+void Role::WatchWalk() {
+    if (!walkSleep_) return;
+    if (IsDestroyed() || !IsAsleep()) {
+        walkSleep_ = false;
+        return;
+    }
+    if (animator && AI) animator->SetFloat(CurrentSpeed, AI->CurrentSpeed());
+    // In the order the frame update reads them, the stuck watch last: it counts the frame when quiet.
+    const engine::Vec3 pos = Position();
+    const bool arrived =
+        AI && AI->destination != engine::Vec3::Zero() && Global::IsWithinOnYPlane(pos, AI->destination, 1);
+    if (Global::IsLoadDone() && !arrived && WalkStaysQuiet() &&
+        m_FSM.walk.WatchFrame(pos, GetEngine().GetTime().deltaTime))
+        return;
+    walkSleep_ = false;
+    // Later in this frame's pass than the agent: the role acts in this very frame.
+    WakeUp();
 }
 
 bool Role::IsBodyStill() const {

@@ -33,7 +33,8 @@ class Role;
 }
 
 // The role's walking agent. Reports the end of a path that was set directly (no destination) to
-// the role; arrival at a destination is checked by the role itself every frame.
+// the role; arrival at a destination is checked by the role's frame update, or after the agent's move
+// while the role sleeps on its walk.
 class CustomAI : public engine::nav::NavAgent {
     ENGINE_COMPONENT(CustomAI)
 public:
@@ -42,6 +43,7 @@ public:
 
     float CurrentSpeed() const;
     void Awake() override;
+    void Update() override;
 
 protected:
     void OnTargetReached() override;
@@ -155,12 +157,25 @@ public:
     // A sleep during a quiet stretch of the routine: its clock runs on over the skipped frames.
     void OnWoken(uint64_t missedFrames) override;
 
+    // --- Asleep on a walk ---
+    // While the role walks and nothing but the walk is under way, the role leaves the frame and its
+    // agent, after each move, asks what the role's frame update would have acted on (arriving, being
+    // stuck, and what a subclass watches), waking it in the frame that update would have acted in.
+    bool IsWalkSleeping() const { return walkSleep_; }
+    // The agent's question after its move (the role's own update comes later in the frame).
+    void WatchWalk();
+    // At the end of a frame update: asleep on the walk when only the walk is under way.
+    void TrySleepOnWalk();
+
     // Roles may sleep through quiet stretches (tests compare runs with it off).
     GAME_STATIC(bool, RestAllowed, true)
 
 protected:
     // Asleep for `frames` frames of the current dt (nothing for a stretch too short to be worth it).
     void RestFor(uint64_t frames);
+    // What a subclass's own part of the frame update would act on in this frame of a walk: false when
+    // it would act. Reads without changing anything. The role's own part is the walk's.
+    virtual bool WalkStaysQuiet() const { return true; }
 
 private:
     void UpdateTurn(float dt);
@@ -170,6 +185,8 @@ private:
     float turnTime_ = 0, turnElapsed_ = 0;
     std::function<void()> turnDone_;
     bool started_ = false;
+    bool walkSleep_ = false;  // asleep on a walk, watched by the agent
+    bool walkSlept_ = false;  // the last sleep was one on a walk: nothing to catch up on waking
 };
 
 }  // namespace Objects::Roles

@@ -24,10 +24,13 @@ struct Answers {
     uint64_t serial = 1;
     const GameManager* world = nullptr;  // a new campus brings a new world
     std::array<int8_t, kKinds> usable{}, candidate{};
+    std::array<bool, kKinds> sendableKnown{};
+    std::array<std::vector<Sendable>, kKinds> sendable;
     Answers() { Forget(); }
     void Forget() {
         usable.fill(Unknown);
         candidate.fill(Unknown);
+        sendableKnown.fill(false);
     }
 };
 
@@ -73,6 +76,37 @@ bool IsCandidate(RoomType type, const Room& room) {
     const Objects::Building* b = room.GetParent();
     const auto* data = b ? b->Data() : nullptr;
     return data && !data->workers.empty();
+}
+
+namespace {
+
+void WorkOutSendable(RoomType type, std::vector<Sendable>& out) {
+    out.clear();
+    GameManager* gm = GameManager::GetInstance();
+    if (!gm) return;
+    for (Room* room : gm->RoomsOfType(type)) {
+        if (!IsCandidate(type, *room)) continue;
+        const Objects::Building* b = room->GetParent();
+        if (!b || !room->IsBuilt) continue;
+        if (b->id == Constant::BuildingID::Dormitory || b->IsBuilt) out.push_back({room, room->GetKeZhuoCount()});
+    }
+}
+
+}  // namespace
+
+const std::vector<Sendable>& SendableRooms(RoomType type) {
+    const auto i = static_cast<size_t>(type);
+    if (i >= kKinds) {
+        static thread_local std::vector<Sendable> unkept;
+        WorkOutSendable(type, unkept);
+        return unkept;
+    }
+    Answers& a = Kept();
+    if (!a.sendableKnown[i]) {
+        WorkOutSendable(type, a.sendable[i]);
+        a.sendableKnown[i] = true;
+    }
+    return a.sendable[i];
 }
 
 bool HasUsableRoom(RoomType type) {

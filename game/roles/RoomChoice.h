@@ -4,6 +4,7 @@
 // dismissal, or a new campus; each of those calls Invalidate, and the next question works them out
 // again.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/Constant.h"
 
@@ -19,6 +20,13 @@ bool HasUsableRoom(Constant::RoomType type);
 bool HasCandidateRoom(Constant::RoomType type);
 // The rule behind HasCandidateRoom for one room.
 bool IsCandidate(Constant::RoomType type, const Objects::Room& room);
+// The rooms of the kind a student may be sent to: candidates, built, in a built building or in a
+// dormitory (whose student picks its own), in the world's order, with their desk counts.
+struct Sendable {
+    Objects::Room* room = nullptr;
+    int desks = 0;
+};
+const std::vector<Sendable>& SendableRooms(Constant::RoomType type);
 void Invalidate();
 // Raised by every Invalidate (tests read it).
 uint64_t Serial();

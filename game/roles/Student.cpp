@@ -237,20 +237,34 @@ void Student::Update() {
 
     ChooseRoomKind();
     TryRest();
+    TrySleepOnWalk();
 }
 
-Student::ChoiceKey Student::CurrentChoiceKey() const {
-    const TimeManager* tm = TimeManager::GetInstance();
-    return {RoomChoice::Serial(), _choiceSerial, tm->TablesSerial(), m_CurrentRE, tm->GetCurrentHour(),
+bool Student::WalkStaysQuiet() const {
+    // The parts of the frame update above that may act on a walk: all of them read without changing.
+    if (!IsRegistered || m_CurrentRE != Routine() || IsTutorialStep()) return false;
+    if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax) return false;
+    const TimeManager& tm = *TimeManager::GetInstance();
+    return DueSpeedChange(tm) == SpeedChange::None && ChoiceRepeatsItself(CurrentChoiceKey(tm));
+}
+
+bool Student::ChoiceRepeatsItself(const ChoiceKey& key) const {
+    if (key != _choiceKey) return false;
+    // Asked again, an ending the routine has not taken yet is asked for with the same room kind.
+    return _choiceKnown || (_choiceAwaitsEnd && m_CurrentRE && m_CurrentRE->isCompleting);
+}
+
+Student::ChoiceKey Student::CurrentChoiceKey(const TimeManager& tm) const {
+    return {RoomChoice::Serial(), _choiceSerial, tm.TablesSerial(), m_CurrentRE, tm.GetCurrentHour(),
             TargetRoomId, m_CurrentRE && m_CurrentRE->isCompleted};
 }
 
 void Student::ChooseRoomKind() {
     // The same answers to the same questions: a choice that changed nothing last time would change
     // nothing again until the hour, the kept room answers, the ranking, the cool-downs or the visit move.
-    const ChoiceKey key = CurrentChoiceKey();
-    if (_choiceKnown && key == _choiceKey) return;
-    _choiceActed = false;
+    const ChoiceKey key = CurrentChoiceKey(*TimeManager::GetInstance());
+    if (ChoiceRepeatsItself(key)) return;
+    _choiceActed = _choiceAwaitsEnd = false;
     // A claim may re-rank the list: the choice runs over this frame's order, copied into a buffer that
     // the student keeps (so the copy does not allocate).
     _choiceScratch.clear();
@@ -279,25 +293,36 @@ void Student::SetNormalSpeed() {
     if (AI->RController) AI->RController->priority = 0.5f;
 }
 
-void Student::UpdateSpeed() {
-    if (!AI) return;
-    const float T = 246.f - 250.f * static_cast<float>(TimeManager::GetInstance()->GetCurrentMinute()) / 60.f;
+Student::SpeedChange Student::DueSpeedChange(const TimeManager& tm) const {
+    if (!AI) return SpeedChange::None;
     if (IsInRoom || TargetRoomId == RoomID::BedRoom) {
-        _isComputeSpeed = false;
-        if (AI->maxSpeed > 15) SetNormalSpeed();
-        return;
+        if (AI->maxSpeed > 15) return SpeedChange::Normal;
+        return _isComputeSpeed ? SpeedChange::Settle : SpeedChange::None;
     }
+    // The later in the hour, the shorter the distance that is worth hurrying.
+    const float T = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
     const float remaining = AI->remainingDistance();
-    if (_isComputeSpeed) {
-        if (AI->maxSpeed > 15 && remaining < T) {
-            SetNormalSpeed();
+    if (_isComputeSpeed) return AI->maxSpeed > 15 && remaining < T ? SpeedChange::Normal : SpeedChange::None;
+    return AI->maxSpeed < 11 && remaining > T ? SpeedChange::Hurry : SpeedChange::None;
+}
+
+void Student::UpdateSpeed() {
+    switch (DueSpeedChange(*TimeManager::GetInstance())) {
+        case SpeedChange::None:
+            return;
+        case SpeedChange::Settle:
             _isComputeSpeed = false;
-        }
-    } else if (AI->maxSpeed < 11 && remaining > T) {
-        _isComputeSpeed = true;
-        AI->maxSpeed = GetEngine().GetRandom().Range(kHurrySpeedFloor, kHurrySpeedCeil);
-        AI->maxAcceleration = 10 * AI->maxSpeed;
-        if (AI->RController) AI->RController->priority = AI->maxSpeed / 25.f * 0.3f + 0.5f;
+            return;
+        case SpeedChange::Normal:
+            _isComputeSpeed = false;
+            SetNormalSpeed();
+            return;
+        case SpeedChange::Hurry:
+            _isComputeSpeed = true;
+            AI->maxSpeed = GetEngine().GetRandom().Range(kHurrySpeedFloor, kHurrySpeedCeil);
+            AI->maxAcceleration = 10 * AI->maxSpeed;
+            if (AI->RController) AI->RController->priority = AI->maxSpeed / 25.f * 0.3f + 0.5f;
+            return;
     }
 }
 
@@ -410,6 +435,7 @@ bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
     // Already on such a visit: keep it. A visit of the kind that has ended starts again.
     if (roomType == CurRoomType() && IsRoutineRunning()) return true;
     _choiceActed = true;
+    _choiceAwaitsEnd = m_CurrentRE != nullptr;
     if (!m_CurrentRE) {
         ContinueRoomChange(roomType, std::move(cb));
         return true;
@@ -427,7 +453,7 @@ void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
     const uint32_t home = Global::GetBuildingUid(RegisterPointUid);
     GameManager* gm = World();
     if (!gm) return;
-    std::vector<Room*>& eligible = _eligibleScratch;
+    std::vector<RoomChoice::Sendable>& eligible = _eligibleScratch;
     eligible.clear();
     // Room for every room of the campus from the first choice on, so that no later choice grows it.
     if (eligible.capacity() == 0) {
@@ -435,26 +461,22 @@ void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
         for (const auto& kind : Constant::EnumTraits<RoomType>::entries) rooms += gm->RoomsOfType(kind.value).size();
         eligible.reserve(rooms);
     }
-    for (Room* room : gm->RoomsOfType(roomType)) {
-        if (!RoomChoice::IsCandidate(roomType, *room)) continue;
-        const Building* b = room->GetParent();
-        if (!b || !room->IsBuilt) continue;
-        if (b->id == BuildingID::Dormitory) {
-            if (Global::GetBuildingUid(b->Uid) == home) eligible.push_back(room);
-        } else if (b->IsBuilt) {
-            eligible.push_back(room);
-        }
+    for (const RoomChoice::Sendable& s : RoomChoice::SendableRooms(roomType)) {
+        const Building* b = s.room->GetParent();
+        if (b->id != BuildingID::Dormitory || Global::GetBuildingUid(b->Uid) == home) eligible.push_back(s);
     }
     // Nothing to go to (say, the kind stands only in another dormitory): the change is dropped.
     if (eligible.empty()) {
         Log::Warning("没有可去的房间:{}", NameOrNumber(roomType));
         return;
     }
-    Room* target = eligible.front();
-    for (Room* room : eligible)
-        if (room->CompareTo(*target) < 0) target = room;
-    const auto sameKind = std::count_if(eligible.begin(), eligible.end(),
-                                        [target](const Room* r) { return r->id == target->id; });
+    const RoomChoice::Sendable* best = &eligible.front();
+    for (const RoomChoice::Sendable& s : eligible)
+        if (s.room->CompareTo(*best->room, s.desks, best->desks) < 0) best = &s;
+    Room* target = best->room;
+    const auto sameKind = std::count_if(eligible.begin(), eligible.end(), [target](const RoomChoice::Sendable& s) {
+        return s.room->id == target->id;
+    });
     if (sameKind == 1) target->WillEnterRoleNum += 1;
     TargetRoomId = target->id;
     Routine()->StartEvent(std::move(cb));

@@ -16,6 +16,7 @@
 #include "foundation/FlatMap.h"
 #include "foundation/OrderedMap.h"
 #include "roles/Role.h"
+#include "roles/RoomChoice.h"
 #include "state/GameDataManager.h"
 #include "ui/ObjUIParameter.h"
 
@@ -27,6 +28,7 @@ class Room;
 namespace Ondo::Data {
 struct StudentData;
 }
+class TimeManager;
 
 namespace RE {
 class RoleEvent;
@@ -180,7 +182,13 @@ public:
     // Missions counting graduations; unset until missions exist.
     GAME_STATIC(std::function<void(Constant::TaskType, int)>, UpdateNormalTask)
 
+protected:
+    bool WalkStaysQuiet() const override;
+
 private:
+    // What this frame's speed update does: nothing, drop the hurry flag, back to the normal speed, hurry.
+    enum class SpeedChange { None, Settle, Normal, Hurry };
+    SpeedChange DueSpeedChange(const TimeManager& tm) const;
     void UpdateSpeed();
     // At the end of a frame that changed nothing but a use's clock: asleep until the clock next acts.
     void TryRest();
@@ -198,7 +206,9 @@ private:
         bool completed = false;
         bool operator==(const ChoiceKey&) const = default;
     };
-    ChoiceKey CurrentChoiceKey() const;
+    ChoiceKey CurrentChoiceKey(const TimeManager& tm) const;
+    // The choice would do again for this key what it did last (nothing, or ask for the same ending).
+    bool ChoiceRepeatsItself(const ChoiceKey& key) const;
     // Tries the ranked room kinds in order until one holds (the frame's choice).
     void ChooseRoomKind();
     // Restarts the visit routine towards the first eligible room of the kind (the room change's tail).
@@ -214,8 +224,9 @@ private:
     ChoiceKey _choiceKey;
     bool _choiceKnown = false;
     bool _choiceActed = false;  // the running choice asked for a room change
+    bool _choiceAwaitsEnd = false;  // ... by asking the current routine to end
     uint64_t _choiceSerial = 0;
-    std::vector<Objects::Room*> _eligibleScratch;
+    std::vector<RoomChoice::Sendable> _eligibleScratch;
     // The room change waiting for the current routine's end.
     RoomType _pendingRoomType = RoomType::Default;
     std::function<void()> _pendingRoomCallback;

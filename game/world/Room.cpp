@@ -137,11 +137,15 @@ int Room::GetKeZhuoCount() const {
 }
 
 int Room::CompareTo(const Room& other) const {
+    return CompareTo(other, GetKeZhuoCount(), other.GetKeZhuoCount());
+}
+
+int Room::CompareTo(const Room& other, int desks, int otherDesks) const {
     if (WillEnterRoleNum < 0) return 1;
     // Never below 0 in play; a negative count would divide by zero, so such a room orders last.
     if (other.WillEnterRoleNum < 0) return -1;
-    const int r = GetKeZhuoCount() / (WillEnterRoleNum + 1);
-    const int r2 = other.GetKeZhuoCount() / (other.WillEnterRoleNum + 1);
+    const int r = desks / (WillEnterRoleNum + 1);
+    const int r2 = otherDesks / (other.WillEnterRoleNum + 1);
     if (r2 < r) return -1;
     if (r2 > r) return 1;
     return 0;

@@ -74,6 +74,8 @@ public:
     int GetKeZhuoCount() const;
     // Negative when this room orders first (more desk points per student on the way).
     int CompareTo(const Room& other) const;
+    // The same with the desk counts known (they change only with a level-up).
+    int CompareTo(const Room& other, int desks, int otherDesks) const;
 
     // Tapping: a built room opens its level-up panel, a pre-built one its build popup.
     void OnTap();

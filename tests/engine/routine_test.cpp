@@ -100,6 +100,32 @@ TEST_F(RoutineTest, WaitUntilAndEndOfFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"flag", "end of frame"}));
 }
 
+TEST_F(RoutineTest, TheEndOfFramePassResumesItsWaitersAfterOthersStoppedOrEnded) {
+    auto eachEnd = [](int& n) -> engine::Routine {
+        while (true) {
+            co_await engine::EndOfFrame{};
+            ++n;
+        }
+    };
+    auto once = [](int& n) -> engine::Routine {
+        co_await engine::EndOfFrame{};
+        ++n;
+    };
+    int onceRuns = 0, stoppedRuns = 0, every = 0;
+    owner->StartCoroutine(once(onceRuns));
+    const engine::RoutineId stopped = owner->StartCoroutine(eachEnd(stoppedRuns));
+    owner->StartCoroutine(eachEnd(every));
+    engine.Step(kTick);
+    EXPECT_EQ(onceRuns, 1);
+    EXPECT_EQ(every, 1);
+    owner->StopCoroutine(stopped);
+    engine.Step(kTick);
+    engine.Step(kTick);
+    EXPECT_EQ(every, 3) << "the pass was skipped while a waiter was left";
+    EXPECT_EQ(stoppedRuns, 1);
+    EXPECT_EQ(onceRuns, 1);
+}
+
 TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
     int done = 0;
     auto scaled = [](int& done) -> engine::Routine {

@@ -36,6 +36,7 @@ struct Snapshot {
     int headSleeps = 0;   // ... of them at the head of an item's queue, waiting for a point
     int checkSleeps = 0;  // frames of students asleep waiting for the staff's check
     int postSleeps = 0;   // frames of staff asleep at their post waiting for a customer
+    int walkSleeps = 0;   // frames of students asleep on their walk, watched by their agent
     float money = 0;
     std::vector<float> places;  // x and z of every role
     std::vector<uint32_t> targets;
@@ -117,6 +118,7 @@ Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) 
         int asleep = 0;
         for (Student* st : Registered()) {
             asleep += st->IsAsleep();
+            s.walkSleeps += st->IsWalkSleeping();
             const auto* me = st->m_CurrentRE ? st->m_CurrentRE->CurrentMetaEvent() : nullptr;
             if (!st->IsAsleep() || !me) continue;
             const auto* visit = dynamic_cast<const RE::RE_StudentRoutine*>(st->m_CurrentRE);
@@ -170,6 +172,7 @@ TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingRoles) {
     EXPECT_GT(asleep.headSleeps, 0) << "no head of a queue ever slept while waiting for a point";
     EXPECT_GT(asleep.checkSleeps, 0) << "no student ever slept while waiting for the staff's check";
     EXPECT_GT(asleep.postSleeps, 0) << "no staff member ever slept at its post waiting for a customer";
+    EXPECT_GT(asleep.walkSleeps, 0) << "no student ever slept on its walk";
     EXPECT_EQ(asleep.money, awake.money);
     EXPECT_EQ(asleep.places, awake.places);
     EXPECT_EQ(asleep.targets, awake.targets);

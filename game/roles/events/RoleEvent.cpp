@@ -71,9 +71,16 @@ void RoleEvent::TickActionCondition() {
 
 bool RoleEvent::IsActingQuietly() const {
     const MetaEvent* me = CurrentMetaEvent();
-    // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet.
+    // Asked to end (isCompleting), an acting role goes on acting until the step ends: still quiet. So
+    // does one with a hand-over pending while it may not be stopped.
     return !isCompleted && me && me->RunState == MetaEventState::Running && me->IsActing &&
-           !me->IsStepCompleted() && !me->IsPreparingToNext() && !me->IsRepeating();
+           !me->IsStepCompleted() && (!me->IsPreparingToNext() || !me->isCanStop) && !me->IsRepeating();
+}
+
+bool RoleEvent::WaitsForArrival() {
+    const MetaEvent* me = CurrentMetaEvent();
+    if (isCompleted || !me || !me->WaitsForArrival()) return false;
+    return !isCompleting || !_isCanBreak || CurMEName == GetEndName();
 }
 
 bool RoleEvent::IsWaitingQuietly() const {
@@ -148,6 +155,7 @@ void RoleEvent::OnUpdate() {
 void RoleEvent::EnterEvent(int nextEvent, bool isForce) {
     MetaEvent* next = GetMetaEvent(nextEvent);
     if (!next) return;
+    if (role) role->WakeRole();  // asked from outside the role's update, it concerns a sleeper
     MetaEvent* cur = CurrentMetaEvent();
     if (!cur || cur->RunState == MetaEventState::NoInit) {
         StartMetaEvent(nextEvent);

@@ -70,6 +70,9 @@ public:
     MetaEvent* GetMetaEvent(int name) const;
     MetaEvent* CurrentMetaEvent() const { return GetMetaEvent(CurMEName); }
     bool IsCanBreak() const { return _isCanBreak; }
+    // The meta event only waits for the role's walk to arrive, and an ending asked for would not
+    // interrupt it (it is the routine's last, or may not be broken off).
+    bool WaitsForArrival();
 
     // --- The quiet stretch of an action ---
     // While the role acts and only the end condition's clock runs, the frames ahead can be counted and

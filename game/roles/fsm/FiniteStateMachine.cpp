@@ -150,6 +150,19 @@ void WalkState::onUpdate(FiniteStateMachine& machine) {
     _prePostion = _roleTransform->Position();
 }
 
+bool WalkState::WatchFrame(engine::Vec3 pos, float dt) {
+    if (!_roleTransform) return false;
+    if (engine::Vec3::Distance(pos, _prePostion) >= StuckMove) {
+        _prePostion = pos;
+        _timer = 0;
+        return true;
+    }
+    const float timer = _timer + dt;
+    if (timer > StuckTime) return false;
+    _timer = timer;
+    return true;
+}
+
 // --- WorkState ---
 
 void WorkState::onEnter(Role* role, std::function<void()> cb) {

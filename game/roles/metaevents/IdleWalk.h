@@ -15,6 +15,8 @@ public:
     void OnEnter() override;
     void OnUpdate() override;
     const char* KindName() const override { return "IdleWalk"; }
+    // Its walks end on a clock as well as on arrival.
+    bool WaitsForArrival() const override { return false; }
     bool IsStanding() const { return _isWaiting; }
     // Standing between walks: frames of `dt` before the one in which the stand ends (0 when not
     // standing), counted at most up to `most`.

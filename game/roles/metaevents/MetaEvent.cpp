@@ -126,6 +126,7 @@ bool MetaEvent::RunNextEvent(MetaEvent* metaEvent, RE::RoleEvent* curRE, int meN
         return true;
     }
     if (RunState == MetaEventState::Running) {
+        if (_role) _role->WakeRole();  // a role asleep on its walk hands over at its next update
         _nextEvent = metaEvent;
         _re = curRE;
         _nextMeName = meName;

@@ -63,6 +63,10 @@ public:
     // queue until the queue moves, at the head of an item's queue until a point frees, at a post until
     // a customer comes.
     virtual bool IsWaitingForOthers() const { return false; }
+    // Running with nothing to do until the role's walk arrives (its frame update only waits for that).
+    virtual bool WaitsForArrival() const {
+        return RunState == MetaEventState::Running && !_isPreParingToNext && _isNeedReachTarget && !_isReachTarget;
+    }
     // The role is going away: it leaves the queue it stands in.
     virtual void OnRoleLeaving() {}
     Objects::Roles::Role* GetRole() const { return _role; }
