@@ -169,6 +169,28 @@ TEST_F(ObjectUITest, AFaceTurnsInPulsesTwiceAndTurnsAwayThenItsIconDoesTheSame) 
     EXPECT_EQ(d->Scale(), pooled);
 }
 
+TEST_F(ObjectUITest, AFaceWhoseDisplayOrPanelIsDestroyedLeavesNothingTimedBehind) {
+    for (const bool wholePanel : {false, true}) {
+        SCOPED_TRACE(wholePanel ? "panel destroyed" : "display destroyed");
+        Objects::Roles::Student student;
+        student.property.Mood = 10;
+        Show(a, std::make_shared<ExpressionParameter>(&student, PN::Mood, 1));
+        Show(b, std::make_shared<ExpressionParameter>(&student, PN::Mood, 1));
+        Node* face = DisplayOf(a, Kind::Expression);
+        ASSERT_NE(face, nullptr);
+        RunFor(0.3);
+        Engine().DestroyImmediate(wholePanel ? panel->GetNode() : face);
+        // Past leg ends and polls of both faces: nothing may reach the destroyed displays.
+        RunFor(3);
+        if (!wholePanel) {
+            EventManager::Get().OnMoveCamera.BroadCastEvent();
+            EXPECT_EQ(DisplayOf(a, Kind::Expression), nullptr) << "the pair of the destroyed display is forgotten";
+            EXPECT_NE(DisplayOf(b, Kind::Expression), nullptr) << "the other face carries on";
+            EventManager::Get().OnResetUI.BroadCastEvent();
+        }
+    }
+}
+
 TEST_F(ObjectUITest, PropertyWordsComeOneAfterTheOtherThenTheDisplayGoes) {
     std::vector<PropertyProgressDomain> domains{{PN::Clean, 0, 200, 50, 62.4f}, {PN::Mood, 0, 200, 80, 79.6f}};
     Show(a, std::make_shared<PropertyProgressParameter>(domains, 1.f));
