@@ -20,6 +20,9 @@ using engine::Vec2;
 
 namespace {
 
+// Pairs looked at ahead of the one being placed.
+constexpr size_t kPrefetchAhead = 4;
+
 // The main camera's view and the factor from its pixels to layout units, taken once per placing.
 struct Placing {
     presentation::ViewProjection proj;
@@ -303,7 +306,13 @@ void ObjectUIPanel::OnMoveCamera() {
     lastPlaced_ = 0;
     _removeList.clear();
     for (auto& [k, list] : _activeObjUI)
-        for (auto& pair : list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            // Targets and their tokens lie all over the heap: ask for them a few pairs ahead.
+            if (i + kPrefetchAhead < list.size()) {
+                list[i + kPrefetchAhead].followTrans.Prefetch();
+                list[i + kPrefetchAhead].UIRectTrans.Prefetch();
+            }
+            FollowStruct& pair = list[i];
             if (!pair.Present()) {
                 _removeList.push_back(pair);
                 continue;
