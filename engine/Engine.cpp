@@ -122,6 +122,19 @@ void Engine::Shutdown() {
     CompactUpdateList();
 }
 
+namespace {
+// The components of a frame list lie apart on the heap, each with its node: the walk asks for them a
+// few entries ahead, the component first and its node once the component has come in.
+template <class Slots>
+inline void PrefetchAhead(const Slots& list, size_t at) {
+    constexpr size_t kComponentAhead = 8, kNodeAhead = 4;
+    if (at + kComponentAhead < list.size())
+        if (const void* c = list[at + kComponentAhead].c) __builtin_prefetch(c);
+    if (at + kNodeAhead < list.size())
+        if (const Component* c = list[at + kNodeAhead].c) __builtin_prefetch(c->GetNode());
+}
+}  // namespace
+
 void Engine::Step(float dt) {
     if (time_.fixedDeltaTime > 0) dt = time_.fixedDeltaTime;
     time_.Advance(dt);
@@ -150,6 +163,7 @@ void Engine::Step(float dt) {
     // Components created during this frame wait for the next one.
     const uint64_t passEnd = nextOrder_;
     for (updateCursor_ = 0; updateCursor_ < updateList_.size(); ++updateCursor_) {
+        PrefetchAhead(updateList_, updateCursor_);
         const FrameSlot slot = updateList_[updateCursor_];
         if (slot.order >= passEnd) break;
         Component* c = slot.c;
@@ -180,6 +194,7 @@ void Engine::Step(float dt) {
     updateCursor_ = kNoCursor;
     routines_.RunPass(RoutineRunner::Phase::Frame);
     for (lateCursor_ = 0; lateCursor_ < lateList_.size(); ++lateCursor_) {
+        PrefetchAhead(lateList_, lateCursor_);
         const FrameSlot slot = lateList_[lateCursor_];
         if (slot.order >= passEnd) break;
         Component* c = slot.c;

@@ -52,6 +52,9 @@ void FloodPath::Begin(std::shared_ptr<NavGraph> graph) {
 
 namespace {
 
+// How many queued cells ahead Advance asks the memory for.
+constexpr size_t kPrefetchAhead = 16;
+
 // A cell of the scratch: (distance << 5) | (diagonal << 4) | step, unreached all ones. Compared as
 // numbers above the step, a cell holds the shorter way, and of equally short ways the straight one.
 constexpr uint32_t Key(uint32_t dist, int step) {
@@ -130,6 +133,12 @@ size_t FloodPath::Advance(size_t cellBudget) {
         const uint32_t afterDiagonal = here + NavGraph::kDiagonalCost;
         const int* in = s.buckets[k].data();
         for (size_t i = 0; i < count; ++i) {
+            // The queue says which cells come next, far apart in memory: ask for them ahead.
+            if (i + kPrefetchAhead < count) {
+                const int ahead = in[i + kPrefetchAhead];
+                __builtin_prefetch(cells + ahead);
+                __builtin_prefetch(moves + ahead);
+            }
             const int c = in[i];
             if ((cells[c] >> 5) != here) continue;  // queued again nearer since
             ++reached;

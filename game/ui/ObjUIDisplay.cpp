@@ -1,13 +1,23 @@
 #include "ui/ObjUIDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
+#include "ui/DisplayClock.h"
 
 using engine::Vec2;
 namespace ui = engine::ui;
+
+namespace {
+// A quarter turn about the vertical shows the display's edge.
+constexpr float kQuarterTurn = 1.5707963f;
+constexpr float kTurnSeconds = 0.2f;
+constexpr float kPulseSeconds = 0.5f;
+constexpr int kFaceLegsPerSide = 6;
+}  // namespace
 
 void ObjUIDisplay::Awake() {
     rect_ = GetNode()->GetComponent<ui::UIRect>();
@@ -58,23 +68,100 @@ void ObjUIDisplay::SetAlpha(engine::Node* node, float alpha) {
     if (auto* image = node->GetComponent<ui::Image>()) image->color.a = a;
 }
 
+uint64_t ObjUIDisplay::BeginTween(const std::function<void(float)>* step, float seconds) {
+    (*step)(0);
+    const uint64_t id = nextTween_++;
+    tween_ = {step, GetEngine().GetTime().time, seconds, id};
+    Rouse();
+    return id;
+}
+
 engine::Routine ObjUIDisplay::Tween(float seconds, std::function<void(float)> step) {
-    step(0);
-    if (seconds > 0) {
+    if (seconds <= 0) {
+        step(0);
+        step(1);
+        co_return;
+    }
+    {
         // The steps between are for the eye: Update makes them while the display is seen.
-        const uint64_t id = nextTween_++;
-        tween_ = {&step, GetEngine().GetTime().time, seconds, id};
         struct Clear {  // also when the routine is stopped half-way
             ObjUIDisplay* d;
             uint64_t id;
             ~Clear() {
                 if (d->tween_.id == id) d->tween_ = {};
             }
-        } clear{this, id};
-        Rouse();
+        } clear{this, BeginTween(&step, seconds)};
         co_await engine::WaitForSeconds{seconds};
     }
     step(1);
+}
+
+void ObjUIDisplay::StopAll() {
+    StopAllCoroutines();
+    StopFaceLoop(faceLoop_);
+    if (clock_) clock_->CancelPoll(pollSlot_);
+}
+
+void ObjUIDisplay::OnDestroy() {
+    if (!clock_) return;
+    clock_->CancelPoll(pollSlot_);
+    clock_->Forget(this);
+}
+
+uint64_t ObjUIDisplay::StartFaceLoop(engine::Node* face, engine::Node* icon) {
+    StopFaceLoop(faceLoop_);
+    faceLoop_ = nextFaceLoop_++;
+    face_ = face;
+    icon_ = icon;
+    faceLeg_ = 0;
+    turnedAway_ = false;
+    if (!faceStep_) faceStep_ = [this](float t) { FaceStep(t); };
+    BeginFaceLeg();
+    return faceLoop_;
+}
+
+void ObjUIDisplay::StopFaceLoop(uint64_t id) {
+    if (id == 0 || id != faceLoop_) return;
+    if (tween_.id == faceTween_) tween_ = {};
+    faceLoop_ = 0;
+    faceTween_ = 0;
+}
+
+void ObjUIDisplay::BeginFaceLeg() {
+    const int leg = faceLeg_ % kFaceLegsPerSide;
+    if (leg == 0) {
+        const bool faceSide = faceLeg_ < kFaceLegsPerSide;
+        if (face_) face_->SetActive(faceSide);
+        if (icon_) icon_->SetActive(!faceSide);
+    }
+    const float seconds = leg == 0 || leg == kFaceLegsPerSide - 1 ? kTurnSeconds : kPulseSeconds;
+    faceTween_ = BeginTween(&faceStep_, seconds);
+    // Due as a routine's wait of that length begun now.
+    if (clock_) clock_->AddLeg(this, faceLoop_, seconds, GetEngine().GetTime().time + seconds);
+}
+
+void ObjUIDisplay::EndFaceLeg() {
+    if (tween_.id == faceTween_) tween_ = {};
+    FaceStep(1);
+    if (faceLeg_ % kFaceLegsPerSide == kFaceLegsPerSide - 1) turnedAway_ = true;
+    faceLeg_ = (faceLeg_ + 1) % (2 * kFaceLegsPerSide);
+    BeginFaceLeg();
+}
+
+void ObjUIDisplay::FaceStep(float t) {
+    const int leg = faceLeg_ % kFaceLegsPerSide;
+    if (leg == 0 || leg == kFaceLegsPerSide - 1) {
+        // Turned in from the edge (or, the very first time, from the front), or turned away to it.
+        const float from = leg == 0 && turnedAway_ ? kQuarterTurn : 0.f;
+        const float to = leg == 0 ? 0.f : kQuarterTurn;
+        const float k = std::abs(std::cos(from + (to - from) * t));
+        SetScale({k, 1});
+        return;
+    }
+    // Two pulses: up by 0.4 and back, twice.
+    const bool up = (leg - 1) % 2 == 0;
+    const float s = up ? 1 + 0.4f * t : 1.4f - 0.4f * t;
+    SetScale({s, s});
 }
 
 float ObjUIDisplay::TweenProgress() const {

@@ -22,7 +22,6 @@ namespace {
 
 // Rows of the property bars, bottom up.
 constexpr float kBarRow = 13;
-constexpr float kQuarterTurn = 1.5707963f;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -34,39 +33,6 @@ engine::Routine MoneyRise(ObjUIDisplay* d, Node* text) {
     co_await d->Tween(0.5f, [text](float t) { ObjUIDisplay::SetPos(text, {0, -40 * t}); });
     co_await engine::WaitForSeconds{0.5f};
     co_await d->Tween(0.5f, [text](float t) { ObjUIDisplay::SetAlpha(text, 1 - t); });
-}
-
-// Turns about the vertical axis from `from` to `to` (radians; a quarter turn shows the edge).
-engine::Routine Turn(ObjUIDisplay* d, float from, float to) {
-    co_await d->Tween(0.2f, [d, from, to](float t) {
-        const float k = std::abs(std::cos(from + (to - from) * t));
-        d->SetScale({k, 1});
-    });
-}
-
-engine::Routine Pulse(ObjUIDisplay* d) {
-    for (int leg = 0; leg < 4; ++leg) {
-        const bool up = leg % 2 == 0;
-        co_await d->Tween(0.5f, [d, up](float t) {
-            const float s = up ? 1 + 0.4f * t : 1.4f - 0.4f * t;
-            d->SetScale({s, s});
-        });
-    }
-}
-
-// The face, then the property's icon, each turned in, pulsed twice and turned away; for ever.
-engine::Routine FaceLoop(ObjUIDisplay* d, Node* face, Node* icon) {
-    float angle = 0;
-    while (true) {
-        for (int side = 0; side < 2; ++side) {
-            if (face) face->SetActive(side == 0);
-            if (icon) icon->SetActive(side == 1);
-            co_await Turn(d, angle, 0);
-            co_await Pulse(d);
-            co_await Turn(d, 0, kQuarterTurn);
-            angle = kQuarterTurn;
-        }
-    }
 }
 
 }  // namespace
@@ -155,9 +121,10 @@ const std::string& ExpressionParameter::GetPredab(const ObjectUIPanel& panel) co
 
 float ExpressionParameter::Value() const { return Student ? Student->property.Value(_propertyName) : 0; }
 
-bool ExpressionParameter::isAniShow() const {
-    const float v = Value();
-    return _moodLevel == 1 ? v < kSadBelow : v < kShownBelow;
+bool ExpressionParameter::isAniShow() const { return Value() < ShownBelow(); }
+
+const float* ExpressionParameter::WatchedValue() const {
+    return Student ? Student->property.Get(_propertyName) : nullptr;
 }
 
 void ExpressionParameter::SetAni(Node* uiTrans) {
@@ -175,13 +142,13 @@ void ExpressionParameter::SetAni(Node* uiTrans) {
     auto* d = uiTrans->GetComponent<ObjUIDisplay>();
     if (!d) return;
     d->SetScale({1, 1});
-    _tween = d->StartCoroutine(FaceLoop(d, face, icon));
+    _tween = d->StartFaceLoop(face, icon);
 }
 
 void ExpressionParameter::StopAni() {
     if (_tween != 0 && display_)
         if (auto* d = display_->GetComponent<ObjUIDisplay>()) {
-            d->StopCoroutine(_tween);
+            d->StopFaceLoop(_tween);
             d->SetScale({1, 1});
         }
     _tween = 0;

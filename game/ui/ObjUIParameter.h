@@ -112,8 +112,8 @@ public:
     Objects::Roles::Student* Student = nullptr;
     Constant::StudentPropertyName _propertyName = Constant::StudentPropertyName::Default;
     int _moodLevel = 1;
-    // The running face animation on the display (0: none).
-    engine::RoutineId _tween = 0;
+    // The face loop started on the display (ObjUIDisplay::StartFaceLoop; 0: none).
+    uint64_t _tween = 0;
 
     ExpressionParameter(Objects::Roles::Student* student, Constant::StudentPropertyName propertyName,
                         int moodLevel)
@@ -124,8 +124,10 @@ public:
     const std::string& GetPredab(const ObjectUIPanel& panel) const override;
     void SetAni(engine::Node* uiTrans) override;
 
-    // Whether the face still has a reason to show.
+    // Whether the face still has a reason to show: the watched value (none reads as 0) below the bound.
     bool isAniShow() const;
+    const float* WatchedValue() const;
+    float ShownBelow() const { return _moodLevel == 1 ? kSadBelow : kShownBelow; }
     void StopAni();
 
 private:

@@ -21,6 +21,9 @@ using engine::Vec2;
 
 namespace {
 
+// Pairs looked at ahead of the one being placed.
+constexpr size_t kPrefetchAhead = 4;
+
 // The main camera's view and the factor from its pixels to layout units, taken once per placing.
 struct Placing {
     presentation::ViewProjection proj;
@@ -81,6 +84,7 @@ void ObjectUIPanel::Awake() {
     AutoRelease(ev.OnMoveCamera.Subscribe(this, &ObjectUIPanel::OnMoveCamera));
     AutoRelease(ev.OnResetUI.Subscribe(this, &ObjectUIPanel::OnResetUI));
     StartCoroutine(Prepare());
+    StartCoroutine(RunClock());
 }
 
 const std::string& ObjectUIPanel::TemplateOf(Kind kind) const {
@@ -118,6 +122,7 @@ Node* ObjectUIPanel::Create(Kind kind, const std::string& templateName) {
     auto* d = n->GetComponent<ObjUIDisplay>();
     if (!d) d = n->AddComponent<ObjUIDisplay>();
     d->kind = kind;
+    d->SetClock(&clock_);
     return n;
 }
 
@@ -176,8 +181,9 @@ void ObjectUIPanel::OnShowObjUI(Node* target, std::shared_ptr<ObjUIParameter> p)
     RefreshFace(target);
     switch (kind) {
         case Kind::Expression:
-            d->StartCoroutine(
-                ExpressionLoop(engine::Ref<Node>(target), display, std::static_pointer_cast<ExpressionParameter>(p)));
+            // Polled as a routine waiting kPollSeconds at a time would be.
+            clock_.AddPoll(d, target, std::static_pointer_cast<ExpressionParameter>(p),
+                           GetEngine().GetTime().time + DisplayClock::kPollSeconds);
             break;
         case Kind::PropertyProgress:
             d->StartCoroutine(PropertyWords(display, std::static_pointer_cast<PropertyProgressParameter>(p)));
@@ -193,18 +199,25 @@ engine::Routine ObjectUIPanel::DelayHide(Node* display, float seconds) {
     RemoveObjUI(display);
 }
 
-engine::Routine ObjectUIPanel::ExpressionLoop(engine::Ref<Node> target, Node* display,
-                                              std::shared_ptr<ExpressionParameter> p) {
-    // Removing the face pools its display, which ends this routine; the other displays hide and show
-    // it as they come and go (RefreshFace).
+engine::Routine ObjectUIPanel::RunClock() {
+    // Removing a face pools its display, which ends its loop and poll; the other displays hide and
+    // show it as they come and go (RefreshFace).
     while (true) {
-        co_await engine::WaitForSeconds{0.1f};
-        if (!target || !p->isAniShow()) {
-            p->StopAni();
-            RemoveObjUI(display);
-            co_return;
+        co_await engine::NextFrame{};
+        clock_.Run(GetEngine().GetTime().time, ended_);
+        for (const DisplayClock::Ended& e : ended_) {
+            e.face->StopAni();
+            RemoveObjUI(e.display->GetNode());
         }
+        ended_.clear();
     }
+}
+
+ObjectUIPanel::~ObjectUIPanel() {
+    // Its displays may outlive the clock by a moment: they no longer reach it.
+    if (Node* n = GetNode())
+        for (const auto& child : n->Children())
+            if (auto* d = child->GetComponent<ObjUIDisplay>()) d->SetClock(nullptr);
 }
 
 engine::Routine ObjectUIPanel::PropertyWords(Node* display, std::shared_ptr<PropertyProgressParameter> p) {
@@ -318,7 +331,13 @@ void ObjectUIPanel::OnMoveCamera() {
     lastPlaced_ = 0;
     _removeList.clear();
     for (auto& [k, list] : _activeObjUI)
-        for (auto& pair : list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            // Targets and their tokens lie all over the heap: ask for them a few pairs ahead.
+            if (i + kPrefetchAhead < list.size()) {
+                list[i + kPrefetchAhead].followTrans.Prefetch();
+                list[i + kPrefetchAhead].UIRectTrans.Prefetch();
+            }
+            FollowStruct& pair = list[i];
             if (!pair.Present()) {
                 _removeList.push_back(pair);
                 continue;

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "foundation/UIFEventAutoRelease.h"
+#include "ui/DisplayClock.h"
 #include "ui/ObjUIParameter.h"
 
 namespace engine {
@@ -90,6 +91,7 @@ public:
 
     void Deserialize(const nlohmann::json& fields) override;
     void Awake() override;
+    ~ObjectUIPanel() override;
 
 private:
     static constexpr Kind kKinds[] = {Kind::CircleProgress, Kind::PropertyProgress, Kind::Expression, Kind::MoneyNum};
@@ -100,8 +102,8 @@ private:
     void Pool(Kind kind, engine::Node* display);
     engine::Routine Prepare();
     engine::Routine DelayHide(engine::Node* display, float seconds);
-    engine::Routine ExpressionLoop(engine::Ref<engine::Node> target, engine::Node* display,
-                                   std::shared_ptr<ExpressionParameter> p);
+    // Runs the clock's steps due in each frame; faces whose reason is gone go in the order shown.
+    engine::Routine RunClock();
     engine::Routine PropertyWords(engine::Node* display, std::shared_ptr<PropertyProgressParameter> p);
     // Shows the target's face unless another display of the target is up.
     void RefreshFace(const engine::Node* target);
@@ -117,4 +119,6 @@ private:
     };
     std::optional<View> lastView_;
     size_t lastPlaced_ = 0;
+    DisplayClock clock_;
+    std::vector<DisplayClock::Ended> ended_;
 };

@@ -2,6 +2,7 @@
 // property, property words one after the other, and displays of targets that are gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -128,6 +129,65 @@ TEST_F(ObjectUITest, FacesLastWhileTheirReasonDoes) {
         RunFor(0.15);
         EXPECT_EQ(panel->ActiveCount(Kind::Expression), c.keptAtRaise ? 1u : 0u) << c.start << " -> " << c.raiseTo;
         EventManager::Get().OnResetUI.BroadCastEvent();
+    }
+}
+
+TEST_F(ObjectUITest, AFaceTurnsInPulsesTwiceAndTurnsAwayThenItsIconDoesTheSame) {
+    Objects::Roles::Student student;
+    student.property.Clean = 50;
+    Show(a, std::make_shared<ExpressionParameter>(&student, PN::Clean, 2));
+    Node* display = DisplayOf(a, Kind::Expression);
+    ASSERT_NE(display, nullptr);
+    auto* d = display->GetComponent<ObjUIDisplay>();
+    Node* face = display->Find("angry");
+    Node* icon = display->Find("propertyGroup/clean");
+    ASSERT_TRUE(face && icon);
+    // Per frame the side shown ('F'ace, 'I'con) and the shape: 'T'urned (narrower) or 'P'ulsed
+    // (larger); runs of the same are written once.
+    std::string seen;
+    float widest = 1, narrowest = 1;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        Step();
+        const engine::Vec2 s = d->Scale();
+        if (s.x == 1 && s.y == 1) continue;
+        const char side = face->ActiveSelf() && !icon->ActiveSelf() ? 'F' : icon->ActiveSelf() && !face->ActiveSelf() ? 'I' : '?';
+        const char shape = s.x > 1 && s.y == s.x ? 'P' : s.x < 1 && s.y == 1 ? 'T' : '?';
+        const std::string step{side, shape};
+        if (seen.size() < 2 || seen.compare(seen.size() - 2, 2, step) != 0) seen += step;
+        widest = std::max(widest, s.x);
+        narrowest = std::min(narrowest, s.x);
+    }
+    // The first turn starts from the front, so it shows nothing; each later one from the edge.
+    EXPECT_EQ(seen, "FPFTITIPITFTFP");
+    EXPECT_NEAR(widest, 1.4f, 0.02f);
+    EXPECT_LT(narrowest, 0.05f) << "a turn away ends on the edge";
+
+    EventManager::Get().OnResetUI.BroadCastEvent();
+    const engine::Vec2 pooled = d->Scale();
+    RunFor(1);
+    EXPECT_FALSE(d->Tweening()) << "pooling the face ends its loop";
+    EXPECT_EQ(d->Scale(), pooled);
+}
+
+TEST_F(ObjectUITest, AFaceWhoseDisplayOrPanelIsDestroyedLeavesNothingTimedBehind) {
+    for (const bool wholePanel : {false, true}) {
+        SCOPED_TRACE(wholePanel ? "panel destroyed" : "display destroyed");
+        Objects::Roles::Student student;
+        student.property.Mood = 10;
+        Show(a, std::make_shared<ExpressionParameter>(&student, PN::Mood, 1));
+        Show(b, std::make_shared<ExpressionParameter>(&student, PN::Mood, 1));
+        Node* face = DisplayOf(a, Kind::Expression);
+        ASSERT_NE(face, nullptr);
+        RunFor(0.3);
+        Engine().DestroyImmediate(wholePanel ? panel->GetNode() : face);
+        // Past leg ends and polls of both faces: nothing may reach the destroyed displays.
+        RunFor(3);
+        if (!wholePanel) {
+            EventManager::Get().OnMoveCamera.BroadCastEvent();
+            EXPECT_EQ(DisplayOf(a, Kind::Expression), nullptr) << "the pair of the destroyed display is forgotten";
+            EXPECT_NE(DisplayOf(b, Kind::Expression), nullptr) << "the other face carries on";
+            EventManager::Get().OnResetUI.BroadCastEvent();
+        }
     }
 }
 
