@@ -93,7 +93,7 @@ TEST_F(BuildingUp, BuildsLevelsAndHiresThroughTheScreens) {
     EXPECT_EQ(data.GetBuildingData(BuildingID::Delivery, 0)->workers.size(), static_cast<size_t>(hired + 1));
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kFireBtn));
     EXPECT_EQ(panel->curStaffDomain.curStaffNum, hired);
-    if (hired == 0) EXPECT_FALSE(panel->GetNode()->Find(UILvUpPanelCtrl::kFireBtn)->GetComponent<ui::Button>()->interactable);
+    if (hired == 0) { EXPECT_FALSE(panel->GetNode()->Find(UILvUpPanelCtrl::kFireBtn)->GetComponent<ui::Button>()->interactable); }
     ASSERT_TRUE(Press(panel->GetNode(), UILvUpPanelCtrl::kCloseBtn));
     Frames(30);
     EXPECT_FALSE(panel->IsOpen());

@@ -96,15 +96,16 @@ TEST_F(AudioManagerTest, AWindowOfRequestsMakesOneFade) {
             audio->PlayMusic(late ? *c.later : c.first, c.fade);
             Step();
             lowest = std::min(lowest, music->volume);
-            if (frame == 59 && c.fade && c.first != Music::BaiTian1)
+            if (frame == 59 && c.fade && c.first != Music::BaiTian1) {
                 EXPECT_NEAR(music->volume, 0.8f, 0.04f) << c.what << ": one fade, 0.02 every 0.1 s";
+            }
         }
         EXPECT_EQ(music->clip.get(), ClipOf(c.ends)) << c.what;
         EXPECT_TRUE(music->isPlaying()) << c.what;
         EXPECT_FLOAT_EQ(music->volume, 1) << c.what;
         EXPECT_FALSE(audio->IsFading()) << c.what;
         EXPECT_EQ(Null().PlayCount(), static_cast<uint64_t>(c.plays)) << c.what;
-        if (c.first == Music::BaiTian1) EXPECT_FLOAT_EQ(lowest, 1) << c.what << ": no fade at all";
+        if (c.first == Music::BaiTian1) { EXPECT_FLOAT_EQ(lowest, 1) << c.what << ": no fade at all"; }
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(EffectManagerTest, EffectsActAtTheirMomentAndReturnToThePool) {
         std::optional<double> actedAt;
         fx->PlayParticle(c.name, [&] { actedAt = Engine().GetTime().time - start; });
         EXPECT_EQ(fx->ActiveCount(), 1u);
-        if (c.acts == 0) EXPECT_TRUE(actedAt) << Constant::Name(c.name);
+        if (c.acts == 0) { EXPECT_TRUE(actedAt) << Constant::Name(c.name); }
         RunUntil([&] { return fx->ActiveCount() == 0; }, 5);
         const double ended = Engine().GetTime().time - start;
         ASSERT_TRUE(actedAt) << Constant::Name(c.name);

@@ -169,7 +169,7 @@ TEST_F(BodyTest, BodyCarriedObjects) {
         EXPECT_EQ(log.Contains("携带物资源加载失败"), c.logsError);
         // Loaded objects hang at their attach point.
         for (auto& [name, node] : r->InHandObjectDic)
-            if (node && name == "Dj_006_SPINE_KuaiDi") EXPECT_EQ(node->Parent()->Name(), "Bip001 Spine");
+            if (node && name == "Dj_006_SPINE_KuaiDi") { EXPECT_EQ(node->Parent()->Name(), "Bip001 Spine"); }
         r->SetObjectShow("");  // changes nothing
         std::vector<std::string> after;
         for (auto& [name, node] : r->InHandObjectDic)

@@ -42,7 +42,7 @@ TEST_P(StudentQuietUse, TheQuietFramesAreTheFramesTheChecksTakeAndCatchingUpLeav
         Student* st = MakeStudent();
         R* r = VisitInRoom(st, RoomID::ClassicClassRoom);
         ASSERT_TRUE(ActAtItem(r));
-        if (!caughtUp) EXPECT_EQ(r->QuietFrames(c.dt), 0u) << "the head display is still to show";
+        if (!caughtUp) { EXPECT_EQ(r->QuietFrames(c.dt), 0u) << "the head display is still to show"; }
         Check(r, 1);
         ASSERT_TRUE(r->InQuietUse());
         if (!caughtUp) {

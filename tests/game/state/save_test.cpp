@@ -99,7 +99,7 @@ TEST_F(SaveTest, TextIsTheTreeWrittenOutAndReadsBackToTheSameRecords) {
         const json doc = json::parse(written, nullptr, /*allow_exceptions=*/false);
         ASSERT_FALSE(doc.is_discarded()) << text;
         auto tree = SaveDataToJson(data);
-        if (valid) EXPECT_EQ(doc, json::parse(tree.dump())) << text;
+        if (valid) { EXPECT_EQ(doc, json::parse(tree.dump())) << text; }
         auto back = ParseSaveData(written);
         ASSERT_TRUE(back) << text;
         EXPECT_EQ(back->maps[0].students[0].property, data.maps[0].students[0].property);

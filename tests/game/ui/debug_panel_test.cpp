@@ -107,12 +107,13 @@ TEST_F(DebugPanelTest, ButtonsReachTheirOperations) {
         const float money = data.GetMoney();
         const float scale = Engine().GetTime().timeScale;
         EXPECT_TRUE(engine::ui::PressNode(p->GetNode()->Find(b.path))) << b.op;
-        if (b.op == "AddMoney") EXPECT_FLOAT_EQ(data.GetMoney(), money + static_cast<float>(b.arg));
-        if (b.op == "speedUp") EXPECT_FLOAT_EQ(Engine().GetTime().timeScale, static_cast<float>(b.arg)) << scale;
-        if (b.op == "OnFirstRoleSwitch")
+        if (b.op == "AddMoney") { EXPECT_FLOAT_EQ(data.GetMoney(), money + static_cast<float>(b.arg)); }
+        if (b.op == "speedUp") { EXPECT_FLOAT_EQ(Engine().GetTime().timeScale, static_cast<float>(b.arg)) << scale; }
+        if (b.op == "OnFirstRoleSwitch") {
             EXPECT_EQ(p->GetNode()->Find(b.path + "/Text")->GetComponent<engine::ui::Label>()->text,
                       DebugPanel::FirstRoleLabel(Global::FirstRoleSwitch()));
-        if (b.op == "AddOfflineTime") EXPECT_EQ(data.GetOfflineTime(), "0");
+        }
+        if (b.op == "AddOfflineTime") { EXPECT_EQ(data.GetOfflineTime(), "0"); }
     }
     // Raising levels with nothing loaded still refreshes the income display.
     EXPECT_GE(earn, 2);

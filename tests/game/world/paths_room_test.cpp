@@ -103,7 +103,7 @@ TEST(PathsRoom, DoorSpotsByDirectionAndIndex) {
         auto path = c.pm->GetRoleRoomPath(c.role, k.dir, k.fixedIdx);
         ASSERT_TRUE(path.Ok());
         EXPECT_LT((path.points.back() - k.end).Length(), 0.05f);
-        if (k.straight) EXPECT_EQ(path.points.size(), 2u);
+        if (k.straight) { EXPECT_EQ(path.points.size(), 2u); }
         EXPECT_EQ(c.agent->constrainInsideGraph, k.constrained);
     }
 }
