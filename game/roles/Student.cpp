@@ -451,31 +451,24 @@ bool Student::changeRoomTarget(RoomType roomType, std::function<void()> cb) {
 void Student::ContinueRoomChange(RoomType roomType, std::function<void()> cb) {
     if (IsDestroyed() || !IsRegistered || m_CurrentRE != Routine()) return;
     const uint32_t home = Global::GetBuildingUid(RegisterPointUid);
-    GameManager* gm = World();
-    if (!gm) return;
-    std::vector<RoomChoice::Sendable>& eligible = _eligibleScratch;
-    eligible.clear();
-    // Room for every room of the campus from the first choice on, so that no later choice grows it.
-    if (eligible.capacity() == 0) {
-        size_t rooms = 0;
-        for (const auto& kind : Constant::EnumTraits<RoomType>::entries) rooms += gm->RoomsOfType(kind.value).size();
-        eligible.reserve(rooms);
-    }
-    for (const RoomChoice::Sendable& s : RoomChoice::SendableRooms(roomType)) {
+    if (!World()) return;
+    const std::vector<RoomChoice::Sendable>& sendable = RoomChoice::SendableRooms(roomType);
+    // A dormitory's rooms are for the students who live in it.
+    auto open = [home](const RoomChoice::Sendable& s) {
         const Building* b = s.room->GetParent();
-        if (b->id != BuildingID::Dormitory || Global::GetBuildingUid(b->Uid) == home) eligible.push_back(s);
-    }
+        return b->id != BuildingID::Dormitory || Global::GetBuildingUid(b->Uid) == home;
+    };
+    const RoomChoice::Sendable* best = nullptr;
+    for (const RoomChoice::Sendable& s : sendable)
+        if (open(s) && (!best || s.room->CompareTo(*best->room, s.desks, best->desks) < 0)) best = &s;
     // Nothing to go to (say, the kind stands only in another dormitory): the change is dropped.
-    if (eligible.empty()) {
+    if (!best) {
         Log::Warning("没有可去的房间:{}", NameOrNumber(roomType));
         return;
     }
-    const RoomChoice::Sendable* best = &eligible.front();
-    for (const RoomChoice::Sendable& s : eligible)
-        if (s.room->CompareTo(*best->room, s.desks, best->desks) < 0) best = &s;
     Room* target = best->room;
-    const auto sameKind = std::count_if(eligible.begin(), eligible.end(), [target](const RoomChoice::Sendable& s) {
-        return s.room->id == target->id;
+    const auto sameKind = std::count_if(sendable.begin(), sendable.end(), [&](const RoomChoice::Sendable& s) {
+        return open(s) && s.room->id == target->id;
     });
     if (sameKind == 1) target->WillEnterRoleNum += 1;
     TargetRoomId = target->id;

@@ -226,7 +226,6 @@ private:
     bool _choiceActed = false;  // the running choice asked for a room change
     bool _choiceAwaitsEnd = false;  // ... by asking the current routine to end
     uint64_t _choiceSerial = 0;
-    std::vector<RoomChoice::Sendable> _eligibleScratch;
     // The room change waiting for the current routine's end.
     RoomType _pendingRoomType = RoomType::Default;
     std::function<void()> _pendingRoomCallback;

@@ -41,12 +41,15 @@ void DisplayClock::AddPoll(ObjUIDisplay* display, engine::Node* target, std::sha
 void DisplayClock::CancelPoll(int slot) {
     if (slot < 0 || static_cast<size_t>(slot) >= faces_.size()) return;
     Face& f = faces_[static_cast<size_t>(slot)];
-    if (!f.display) return;
+    // The slot is freed when its queued poll comes round.
+    if (f.display) Release(f);
+}
+
+void DisplayClock::Release(Face& f) {
     f.display->SetPollSlot(-1);
     f.display = nullptr;
     f.target = nullptr;
     f.face.reset();
-    // The slot is freed when its queued poll comes round.
 }
 
 void DisplayClock::Forget(const ObjUIDisplay* display) {
@@ -79,10 +82,7 @@ void DisplayClock::Run(double now, std::vector<Ended>& ended) {
             continue;
         }
         ended.push_back({f.display, f.face, f.seq});
-        f.display->SetPollSlot(-1);
-        f.display = nullptr;
-        f.target = nullptr;
-        f.face.reset();
+        Release(f);
         freeFaces_.push_back(slot);
     }
     if (ended.size() > 1)

@@ -85,6 +85,8 @@ private:
         float below = 0;
         uint64_t seq = 0;
     };
+    // The face leaves its display; its slot waits for its queued poll to be freed.
+    void Release(Face& f);
     DueRing<Leg>& LegsOf(float seconds);
     // One queue per leg length (all legs of a queue last the same, so it stays in the order due).
     struct LegQueue {

@@ -124,13 +124,7 @@ void WalkState::onUpdate(FiniteStateMachine& machine) {
     FSMState::onUpdate(machine);
     if (machine.activeState != this || !_roleTransform) return;
     const engine::Vec3 pos = _roleTransform->Position();
-    if (engine::Vec3::Distance(pos, _prePostion) >= StuckMove) {
-        _prePostion = pos;
-        _timer = 0;
-        return;
-    }
-    _timer += _role->GetEngine().GetTime().deltaTime;
-    if (_timer <= StuckTime) return;
+    if (WatchFrame(pos, _role->GetEngine().GetTime().deltaTime)) return;
     _timer = 0;
     CustomAI* ai = _role->AI;
     if (!ai) return;

@@ -59,9 +59,8 @@ public:
 
     void onEnter(Objects::Roles::Role* role, std::function<void()> cb) override;
     void onUpdate(FiniteStateMachine& machine) override;
-    // One frame of the stuck watch as onUpdate counts it, for a role asleep on its walk (the state
-    // active, looping, not exiting): false, counting nothing, when onUpdate would act in this frame.
-    // `pos` is the role's position.
+    // One frame of the stuck watch, as onUpdate and a role asleep on its walk count it: false, counting
+    // nothing, when the walk is stuck and must act in this frame. `pos` is the role's position.
     bool WatchFrame(engine::Vec3 pos, float dt);
 
 private:
