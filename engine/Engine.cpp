@@ -39,17 +39,45 @@ private:
     std::vector<std::pair<Completion, net::HttpResponse>> failed_;
 };
 
-Vec3 ReadVec3(const nlohmann::json& j, const std::string& file, const std::string& path, const char* key,
-              Vec3 fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw ContentError(file, path, key, "expected an array of three numbers");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
 }  // namespace
+
+// A document's name for messages: known, or worked out from a resource path (a file look-up) only
+// when there is a message to write.
+struct Engine::BuildFile {
+    const Resources& resources;
+    const std::string* display = nullptr;
+    const std::string* resource = nullptr;
+    std::string Text() const { return display ? *display : resources.DisplayName(*resource); }
+};
+
+// A node's place in its document ("nodes[2] (Hall)/children[0]"), a chain through the nodes above it
+// on the stack, so that building a good node writes no text.
+struct Engine::BuildPath {
+    const BuildPath* up = nullptr;
+    const std::string* text = nullptr;  // the whole path at a document's top, or else...
+    const char* step = "";              // ...this step below `up`, with `index`
+    size_t index = 0;
+    const std::string* name = nullptr;  // the node's name once read from its description
+
+    std::string Text() const {
+        std::string s = up ? up->Text() : std::string();
+        if (text) s += *text;
+        else s += step + std::to_string(index) + "]";
+        if (name) s += " (" + *name + ")";
+        return s;
+    }
+    [[noreturn]] void Fail(const BuildFile& file, const char* key, const std::string& what) const {
+        throw ContentError(file.Text(), Text(), key, what);
+    }
+    Vec3 ReadVec3(const nlohmann::json& j, const BuildFile& file, const char* key, Vec3 fallback) const {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+            !(*it)[2].is_number())
+            Fail(file, key, "expected an array of three numbers");
+        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    }
+};
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
     auto it = factories_.find(name);
@@ -520,7 +548,7 @@ void Engine::Activate(AsyncOperation& op) {
     try {
         const auto& nodes = (*op.desc_)["nodes"];
         for (size_t i = 0; i < nodes.size(); ++i) {
-            Node* n = BuildNode(nodes[i], op.file_, "nodes[" + std::to_string(i) + "]");
+            Node* n = BuildNode(nodes[i], BuildFile{resources_, &op.file_}, BuildPath{nullptr, nullptr, "nodes[", i});
             AddRoot(scene, std::unique_ptr<Node>(n));
             roots.push_back(n);
         }
@@ -536,61 +564,63 @@ void Engine::Activate(AsyncOperation& op) {
     Log::Info("scene {} loaded", op.name_);
 }
 
-Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, const std::string& path) {
-    if (!desc.is_object()) throw ContentError(file, path, "", "a node is an object");
+Node* Engine::BuildNode(const nlohmann::json& desc, const BuildFile& file, const BuildPath& path) {
+    if (!desc.is_object()) path.Fail(file, "", "a node is an object");
     std::unique_ptr<Node> node;
+    BuildPath here = path;
     if (auto p = desc.find("prefab"); p != desc.end()) {
-        if (!p->is_string()) throw ContentError(file, path, "prefab", "expected a prefab path");
-        std::string prefabPath = p->get<std::string>();
+        if (!p->is_string()) here.Fail(file, "prefab", "expected a prefab path");
+        const std::string& prefabPath = p->get_ref<const std::string&>();
         auto prefab = resources_.LoadJson(prefabPath);
-        node.reset(BuildNode(*prefab, resources_.DisplayName(prefabPath), prefabPath));
+        node.reset(BuildNode(*prefab, BuildFile{resources_, nullptr, &prefabPath}, BuildPath{nullptr, &prefabPath}));
     } else {
         auto name = desc.find("name");
-        if (name == desc.end() || !name->is_string()) throw ContentError(file, path, "name", "a node needs a name");
+        if (name == desc.end() || !name->is_string()) here.Fail(file, "name", "a node needs a name");
         node = std::make_unique<Node>(*this, name->get<std::string>());
     }
-    std::string here = path;
     if (auto name = desc.find("name"); name != desc.end()) {
-        if (!name->is_string()) throw ContentError(file, path, "name", "expected a string");
-        node->name_ = name->get<std::string>();
-        here = path + " (" + node->name_ + ")";
+        if (!name->is_string()) here.Fail(file, "name", "expected a string");
+        node->name_ = name->get_ref<const std::string&>();
+        here.name = &node->name_;
     }
     if (auto a = desc.find("active"); a != desc.end()) {
-        if (!a->is_boolean()) throw ContentError(file, here, "active", "expected true or false");
+        if (!a->is_boolean()) here.Fail(file, "active", "expected true or false");
         node->active_ = a->get<bool>();
         node->RefreshActive(true);  // a prefab's children were settled against its own flag
     }
-    node->SetLocalPosition(ReadVec3(desc, file, here, "position", node->LocalPosition()));
-    if (desc.contains("rotation")) node->SetLocalRotation(Quat::Euler(ReadVec3(desc, file, here, "rotation", {})));
-    node->SetLocalScale(ReadVec3(desc, file, here, "scale", node->LocalScale()));
+    node->SetLocalPosition(here.ReadVec3(desc, file, "position", node->LocalPosition()));
+    if (desc.contains("rotation")) node->SetLocalRotation(Quat::Euler(here.ReadVec3(desc, file, "rotation", {})));
+    node->SetLocalScale(here.ReadVec3(desc, file, "scale", node->LocalScale()));
     if (auto m = desc.find("mesh"); m != desc.end()) {
-        if (!m->is_object()) throw ContentError(file, here, "mesh", "expected {\"center\": [..], \"size\": [..]}");
-        node->mesh = Bounds{ReadVec3(*m, file, here, "center", {}), ReadVec3(*m, file, here, "size", {})};
+        if (!m->is_object()) here.Fail(file, "mesh", "expected {\"center\": [..], \"size\": [..]}");
+        node->mesh = Bounds{here.ReadVec3(*m, file, "center", {}), here.ReadVec3(*m, file, "size", {})};
     }
     if (auto comps = desc.find("components"); comps != desc.end()) {
-        if (!comps->is_array()) throw ContentError(file, here, "components", "expected an array");
+        if (!comps->is_array()) here.Fail(file, "components", "expected an array");
         for (size_t i = 0; i < comps->size(); ++i) {
             const auto& cd = (*comps)[i];
-            std::string cpath = here + ".components[" + std::to_string(i) + "]";
-            if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
-                throw ContentError(file, cpath, "type", "a component needs a type name");
-            std::string type = cd["type"].get<std::string>();
-            auto c = registry_.Create(type);
-            if (!c) throw ContentError(file, cpath, "type", "unknown component type \"" + type + "\"");
+            const BuildPath cpath{&here, nullptr, ".components[", i};
+            auto type = cd.is_object() ? cd.find("type") : cd.end();
+            if (!cd.is_object() || type == cd.end() || !type->is_string())
+                cpath.Fail(file, "type", "a component needs a type name");
+            const std::string& typeName = type->get_ref<const std::string&>();
+            auto c = registry_.Create(typeName);
+            if (!c) cpath.Fail(file, "type", "unknown component type \"" + typeName + "\"");
             try {
                 c->Deserialize(cd);
             } catch (const ContentError&) {
                 throw;
             } catch (const std::exception& e) {
-                throw ContentError(file, cpath, "", std::string("bad component fields: ") + e.what());
+                cpath.Fail(file, "", std::string("bad component fields: ") + e.what());
             }
             node->Attach(std::move(c));
         }
     }
     if (auto ch = desc.find("children"); ch != desc.end()) {
-        if (!ch->is_array()) throw ContentError(file, here, "children", "expected an array");
+        if (!ch->is_array()) here.Fail(file, "children", "expected an array");
+        node->children_.reserve(node->children_.size() + ch->size());
         for (size_t i = 0; i < ch->size(); ++i) {
-            Node* child = BuildNode((*ch)[i], file, here + "/children[" + std::to_string(i) + "]");
+            Node* child = BuildNode((*ch)[i], file, BuildPath{&here, nullptr, "/children[", i});
             child->parent_ = node.get();
             child->RefreshActive(true);
             child->PoseChanged();
@@ -601,10 +631,15 @@ Node* Engine::BuildNode(const nlohmann::json& desc, const std::string& file, con
 }
 
 Node* Engine::Instantiate(const nlohmann::json& desc, Node* parent, const std::string& sourceFile) {
+    return Instantiate(desc, parent, BuildFile{resources_, &sourceFile});
+}
+
+Node* Engine::Instantiate(const nlohmann::json& desc, Node* parent, const BuildFile& file) {
+    static const std::string top;
     ++deferAwake_;
     Node* n = nullptr;
     try {
-        n = BuildNode(desc, sourceFile, "");
+        n = BuildNode(desc, file, BuildPath{nullptr, &top});
     } catch (...) {
         --deferAwake_;
         throw;
@@ -628,7 +663,7 @@ Node* Engine::Instantiate(const nlohmann::json& desc, Node* parent, const std::s
 
 Node* Engine::InstantiatePrefab(const std::string& path, Node* parent) {
     auto desc = resources_.LoadJson(path);
-    return Instantiate(*desc, parent, resources_.DisplayName(path));
+    return Instantiate(*desc, parent, BuildFile{resources_, nullptr, &path});
 }
 
 }  // namespace engine

@@ -182,7 +182,11 @@ private:
     void AwakeComponent(Component* c);
     void AwakeTree(Node* n);
     void DestroyTree(Node* n);
-    Node* BuildNode(const nlohmann::json& desc, const std::string& file, const std::string& path);
+    // Where a node being built comes from; written out only when its content is broken.
+    struct BuildFile;
+    struct BuildPath;
+    Node* BuildNode(const nlohmann::json& desc, const BuildFile& file, const BuildPath& path);
+    Node* Instantiate(const nlohmann::json& desc, Node* parent, const BuildFile& file);
     void ProcessLoads();
     void Activate(AsyncOperation& op);
     void AddRoot(Scene* scene, std::unique_ptr<Node> node);

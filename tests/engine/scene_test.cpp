@@ -116,17 +116,28 @@ TEST_F(SceneTest, DeferredDestroyHappensAtEndOfFrameAndRefsGoNull) {
     EXPECT_EQ(engine.FindObjectOfType<Probe>(true), nullptr);
 }
 
-TEST_F(SceneTest, BrokenSceneFilesNameFileAndKey) {
+TEST_F(SceneTest, BrokenSceneFilesNameFileRowAndKey) {
+    // A prefab whose child is broken: the message names the prefab's own file and the place inside it.
+    dir.Write("prefabs/Bad.json", R"({"name": "Bad", "children": [{"name": "X", "scale": "big"}]})");
     struct Case {
         const char* text;
+        const char* file;
+        const char* row;
         const char* key;
     };
     const Case cases[] = {
-        {R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})", "type"},
-        {R"({"nodes": [{"name": "A", "position": [1, 2]}]})", "position"},
-        {R"({"nodes": [{"active": true}]})", "name"},
-        {R"({"things": []})", "nodes"},
-        {R"({"nodes": [)", ""},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})", "Campus.json", "nodes[0] (A).components[0]",
+         "type"},
+        {R"({"nodes": [{"name": "A", "position": [1, 2]}]})", "Campus.json", "nodes[0] (A)", "position"},
+        {R"({"nodes": [{"active": true}]})", "Campus.json", "nodes[0]", "name"},
+        {R"({"nodes": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}, {"name": "D", "mesh": {"center": [1]}}]}]})",
+         "Campus.json", "nodes[1] (B)/children[1] (D)", "center"},
+        {R"({"nodes": [{"name": "A", "children": [{"prefab": 3}]}]})", "Campus.json", "nodes[0] (A)/children[0]",
+         "prefab"},
+        {R"({"nodes": [{"name": "A", "children": [{"prefab": "prefabs/Bad", "name": "Wing"}]}]})", "Bad.json",
+         "prefabs/Bad (Bad)/children[0] (X)", "scale"},
+        {R"({"things": []})", "Campus.json", "", "nodes"},
+        {R"({"nodes": [)", "Campus.json", "", ""},
     };
     for (const auto& c : cases) {
         dir.Write("scenes/Campus.json", c.text);
@@ -135,7 +146,8 @@ TEST_F(SceneTest, BrokenSceneFilesNameFileAndKey) {
             engine.LoadScene(1, engine::LoadSceneMode::Single);
             ADD_FAILURE() << "accepted " << c.text;
         } catch (const engine::ContentError& err) {
-            EXPECT_NE(err.File().find("Campus.json"), std::string::npos) << err.what();
+            EXPECT_NE(err.File().find(c.file), std::string::npos) << err.what();
+            EXPECT_EQ(err.Row(), c.row) << err.what();
             EXPECT_EQ(err.Key(), c.key) << err.what();
         }
         e.reset();
