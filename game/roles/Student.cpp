@@ -1,6 +1,7 @@
 #include "roles/Student.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "cards/CardSystem.h"
@@ -39,6 +40,8 @@ constexpr int kTutorialStep = 1;
 
 constexpr PropertyName kFour[] = {PropertyName::Clean, PropertyName::Satiety, PropertyName::Mood,
                                   PropertyName::Health};
+// The four above and study.
+constexpr size_t kPropertyKinds = std::size(kFour) + 1;
 
 GameManager* World() {
     return GameManager::GetInstance();
@@ -104,6 +107,9 @@ Student::Student() {
     _reDic[static_cast<size_t>(REName::Routine)] = std::make_unique<RE::RE_StudentRoutine>(this);
     _reDic[static_cast<size_t>(REName::Special)] = std::make_unique<RE::RE_StudentSpecial>(this);
     _reDic[static_cast<size_t>(REName::Leave)] = std::make_unique<RE::RE_Leave>(this);
+    // At most one buff per property, and the two alarms; an entry per activity.
+    _buffs.reserve(std::size(kFour) + 2);
+    _rePriorityList.reserve(GameConfigManager::instance().StudentActivity.size());
 }
 
 Student::~Student() {
@@ -407,6 +413,8 @@ void Student::CheckEventPriority() {
         REDomain& d = _rePriorityList[n++];
         d.RoomType = type;
         d.PropertyNames.clear();
+        // The shuffle below moves these lists between entries: each gets room for every property once.
+        d.PropertyNames.reserve(std::max(kPropertyKinds, row.targetProperties.size()));
         for (int p : row.targetProperties) d.PropertyNames.push_back(static_cast<PropertyName>(p));
         d.Priority = row.priority;
         d.LimitType = static_cast<LimitType>(row.roomLimitType);

@@ -29,7 +29,11 @@ std::vector<QueuePoint> BuildQueueSlots(const std::vector<engine::Node*>& nodes,
 
 class RoleQueue {
 public:
-    void SetSlots(std::vector<QueuePoint> slots) { _queuePoints = std::move(slots); }
+    // A queue holds a role per slot and, for a moment, the one turned away.
+    void SetSlots(std::vector<QueuePoint> slots) {
+        _queuePoints = std::move(slots);
+        _queueRoles.reserve(_queuePoints.size() + 1);
+    }
     const std::vector<QueuePoint>& Slots() const { return _queuePoints; }
 
     // The role's slot by its place in the queue (a new role joins at the end). A role whose place is

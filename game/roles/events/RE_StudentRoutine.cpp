@@ -1,5 +1,6 @@
 #include "roles/events/RE_StudentRoutine.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "cards/CardSystem.h"
@@ -50,6 +51,14 @@ ItemEventDomain ItemEventDomain::From(const Ondo::Data::ItemEventConfig& row) {
 }
 
 RE_StudentRoutine::RE_StudentRoutine(Role* role) : RoleEvent(role) {
+    // Room for the longest visit of any room kind, so that no visit grows them later.
+    size_t rows = 0, starts = 0;
+    for (const auto& [id, row] : GameConfigManager::instance().EventConfig) {
+        rows = std::max(rows, row.events.size());
+        starts = std::max(starts, row.startTargetItemIds.size());
+    }
+    _useItemDomains.reserve(rows);
+    _candidateScratch.reserve(starts);
     AddMetaEvent(Idle, std::make_unique<ME::IdleWalk>(role));
     AddMetaEvent(EnterSchool, std::make_unique<ME::EnterSchool>(role));
     AddMetaEvent(EnterRoom, std::make_unique<ME::EnterRoom>(role));
