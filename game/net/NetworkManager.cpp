@@ -55,10 +55,14 @@ void NetworkManager::Init() {
     Config::UID() = settings.GetString(kUidKey);
 }
 
-std::string NetworkManager::BaseUrl() const {
-    std::string url = GetEngine().GetSettings().GetString(kBaseUrlKey);
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url;
+const std::string& NetworkManager::BaseUrl() const {
+    const engine::Settings& settings = GetEngine().GetSettings();
+    if (_baseUrlRevision != settings.Revision()) {
+        _baseUrl = settings.GetString(kBaseUrlKey);
+        while (!_baseUrl.empty() && _baseUrl.back() == '/') _baseUrl.pop_back();
+        _baseUrlRevision = settings.Revision();
+    }
+    return _baseUrl;
 }
 
 LevelData NetworkManager::MakeLevelData(int buildingId, int roomId, int itemId, int levelType, int level) {
@@ -137,7 +141,7 @@ bool NetworkManager::Send(engine::net::HttpRequest request, Answer answer) {
 }
 
 bool NetworkManager::Post(const std::string& path, const std::string& json, Answer answer) {
-    const std::string base = BaseUrl();
+    const std::string& base = BaseUrl();
     if (base.empty()) return false;
     engine::net::HttpRequest request;
     request.method = "POST";
@@ -148,7 +152,7 @@ bool NetworkManager::Post(const std::string& path, const std::string& json, Answ
 }
 
 bool NetworkManager::Get(const std::string& path, Answer answer) {
-    const std::string base = BaseUrl();
+    const std::string& base = BaseUrl();
     if (base.empty()) return false;
     engine::net::HttpRequest request;
     request.url = base + path;

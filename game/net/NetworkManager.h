@@ -2,6 +2,7 @@
 // The game's only network client: reports to the analytics server and reads its clock. Every
 // exchange starts at once and never waits; failures are logged and forgotten.
 // The server's address is the setting "AnalyticsBaseUrl"; empty means off.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -57,7 +58,7 @@ public:
     static void UseDeviceClock();
 
     // The base address, without a trailing "/"; empty when reporting is off.
-    std::string BaseUrl() const;
+    const std::string& BaseUrl() const;
 
 private:
     using Answer = std::function<void(const engine::net::HttpResponse&)>;
@@ -66,6 +67,10 @@ private:
     bool Get(const std::string& path, Answer answer);
     bool Send(engine::net::HttpRequest request, Answer answer);
     engine::Routine AnswerLater(std::function<void()> callback);
+
+    // The setting read at the settings' revision `_baseUrlRevision`: asked every heartbeat.
+    mutable std::string _baseUrl;
+    mutable uint64_t _baseUrlRevision = UINT64_MAX;
 };
 
 }  // namespace Managers
