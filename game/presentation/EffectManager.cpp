@@ -127,7 +127,8 @@ void EffectManager::LoadParticles() {
         return;
     }
     particleDoc_ = res.LoadJson(kParticlesPath);
-    const std::string file = res.DisplayName(kParticlesPath);
+    particleFile_ = res.DisplayName(kParticlesPath);
+    const std::string& file = particleFile_;
     using engine::ContentError;
     if (!particleDoc_->is_array()) throw ContentError(file, "", "", "expected a list of effects");
     for (size_t i = 0; i < particleDoc_->size(); ++i) {
@@ -153,7 +154,8 @@ engine::Node* EffectManager::Take(ParticleName name) {
     }
     auto tpl = _ParticleDic.find(name);
     if (tpl == _ParticleDic.end()) return nullptr;
-    return GetEngine().Instantiate(*tpl->second, GetNode(), GetEngine().GetResources().DisplayName(kParticlesPath));
+    if (particleFile_.empty()) particleFile_ = GetEngine().GetResources().DisplayName(kParticlesPath);
+    return GetEngine().Instantiate(*tpl->second, GetNode(), particleFile_);
 }
 
 void EffectManager::PlayParticle(ParticleName name, Vec3 pos, Vec3 dir, Vec3 scale,

@@ -132,6 +132,8 @@ private:
     void LoadParticles();
 
     std::shared_ptr<const nlohmann::json> particleDoc_;
+    // The table's file for messages, found once: an effect made when its pool is empty names it.
+    std::string particleFile_;
     std::vector<Release> releasing_;
     double startTime_ = 0;
     int tintPushes_ = 0;

@@ -6,6 +6,7 @@
 
 #include "config/GameConfigManager.h"
 #include "engine/Engine.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Global.h"
@@ -97,6 +98,14 @@ void Spawner::Init() {
         _models[name] = std::string(RolePrefabsPath) + "/" + name;
     }
     if (_models.empty()) engine::Log::Error("没有找到角色模型: {}", RolePrefabsPath);
+    // Read now, so that the staff arriving each morning do not parse their models in a frame. A broken
+    // model is reported when it is used.
+    for (const auto& [name, path] : _models) {
+        try {
+            engine.GetResources().LoadJson(path);
+        } catch (const engine::ContentError&) {
+        }
+    }
 }
 
 void Spawner::OnRelease() {
