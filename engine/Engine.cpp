@@ -244,12 +244,18 @@ void Engine::Step(float dt) {
     audio_->Update(time_.deltaTime);
     // Deferred destroys whose time has come, in the order they were asked for.
     if (!pendingDestroy_.empty()) {
-        std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& p : pendingDestroy_) (p.at <= time_.time ? due : later).push_back(p);
-        pendingDestroy_ = std::move(later);
+        // Both lists keep their room: staff leave every night.
+        std::vector<PendingDestroy>& due = destroyDue_;
+        due.clear();
+        size_t later = 0;
+        for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
+            if (pendingDestroy_[i].at <= time_.time) due.push_back(std::move(pendingDestroy_[i]));
+            else if (later++ != i) pendingDestroy_[later - 1] = std::move(pendingDestroy_[i]);
+        }
+        pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(later), pendingDestroy_.end());
         for (auto& p : due)
             if (Node* node = p.node.Get()) DestroyImmediate(node);
+        due.clear();
     }
     if (iterating_ == 1) CompactUpdateList();
 }

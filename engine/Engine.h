@@ -239,6 +239,7 @@ private:
         double at;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> destroyDue_;
 };
 
 }  // namespace engine

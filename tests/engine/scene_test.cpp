@@ -116,6 +116,27 @@ TEST_F(SceneTest, DeferredDestroyHappensAtEndOfFrameAndRefsGoNull) {
     EXPECT_EQ(engine.FindObjectOfType<Probe>(true), nullptr);
 }
 
+TEST_F(SceneTest, DelayedDestroysWaitTheirTimeAndKeepTheirOrder) {
+    auto& engine = Make();
+    const std::pair<const char*, float> asked[] = {{"a", 0.25f}, {"b", 0}, {"c", 0.15f}, {"d", 0}};
+    for (const auto& [tag, delay] : asked) {
+        engine::Node* n = engine.CreateNode(tag);
+        n->AddComponent<Probe>()->tag = tag;
+        engine.Destroy(n, delay);
+    }
+    auto destroyed = [&] {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.ends_with(":destroy")) out.push_back(e.substr(0, e.find(':')));
+        return out;
+    };
+    const std::vector<std::vector<std::string>> afterStep = {{"b", "d"}, {"b", "d", "c"}, {"b", "d", "c", "a"}};
+    for (const auto& want : afterStep) {
+        engine.Step(0.1f);
+        EXPECT_EQ(destroyed(), want);
+    }
+}
+
 TEST_F(SceneTest, BrokenSceneFilesNameFileRowAndKey) {
     // A prefab whose child is broken: the message names the prefab's own file and the place inside it.
     dir.Write("prefabs/Bad.json", R"({"name": "Bad", "children": [{"name": "X", "scale": "big"}]})");
