@@ -139,6 +139,8 @@ private:
     void PaintInFront(SDL_Renderer* r, const SDL_Rect& rect, const presentation::Footprint& foot, int self);
     void GatherFigures();
     void PaintFigure(SDL_Renderer* r, const Figure& f);
+    // A soft shadow on the ground, an ellipse of radii rx, ry about c in our shadow colour.
+    void PaintShadow(SDL_Renderer* r, SDL_FPoint c, float rx, float ry, int alpha);
     void PaintOverlay(ImDrawList* overlay);
     std::string RoomName(Constant::RoomID id) const;
     float ZoomStep() const;
