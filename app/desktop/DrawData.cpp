@@ -91,6 +91,78 @@ private:
     float area_ = 0;
 };
 
+bool IsWhite(const ImDrawVert& v, ImVec2 white) { return v.uv.x == white.x && v.uv.y == white.y; }
+
+// Two triangles from `idx` that ImGui wrote for a flat rectangle of one colour (corners a, b, c, d
+// clockwise from the top left, as 0 1 2, 0 2 3); its corners in display units.
+bool FlatRect(const ImDrawVert* v, const ImDrawIdx* idx, ImVec2 white, ImVec2& min, ImVec2& max, ImU32& col) {
+    if (idx[0] != idx[3] || idx[2] != idx[4]) return false;
+    const ImDrawVert &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]], &d = v[idx[5]];
+    if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x) return false;
+    if (a.col != b.col || a.col != c.col || a.col != d.col) return false;
+    if (!IsWhite(a, white) || !IsWhite(b, white) || !IsWhite(c, white) || !IsWhite(d, white)) return false;
+    min = {std::min(a.pos.x, c.pos.x), std::min(a.pos.y, c.pos.y)};
+    max = {std::max(a.pos.x, c.pos.x), std::max(a.pos.y, c.pos.y)};
+    col = a.col;
+    return true;
+}
+
+// An opaque flat rectangle drawn late (a popup's panel): whatever lies wholly under it and is drawn
+// before it is left out, and a translucent rectangle before it (the shade behind a popup) is filled
+// only around it. `min`, `max` in whole pixels; `after` counts the triangles drawn before it.
+struct Cover {
+    ImVec2 min, max;
+    long after = 0;
+};
+constexpr float kCoverSide = 128;  // smaller ones hide too little to be worth the checks
+constexpr size_t kMaxCovers = 4;
+
+// The covers of a frame, the largest first.
+void FindCovers(const ImDrawData* data, const void* atlas, ImVec2 white, std::vector<Cover>& out) {
+    out.clear();
+    long seq = 0;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            if (cmd.GetTexID() == atlas) {
+                const ImDrawIdx* idx = list->IdxBuffer.Data + cmd.IdxOffset;
+                const ImDrawVert* v = list->VtxBuffer.Data + cmd.VtxOffset;
+                ImVec2 a, b;
+                ImU32 col = 0;
+                for (unsigned t = 0; t + 6 <= cmd.ElemCount; t += 3) {
+                    if (!FlatRect(v, idx + t, white, a, b, col) || (col & IM_COL32_A_MASK) != IM_COL32_A_MASK) continue;
+                    a = {std::ceil(std::max(a.x, cmd.ClipRect.x)), std::ceil(std::max(a.y, cmd.ClipRect.y))};
+                    b = {std::floor(std::min(b.x, cmd.ClipRect.z)), std::floor(std::min(b.y, cmd.ClipRect.w))};
+                    if (b.x - a.x < kCoverSide || b.y - a.y < kCoverSide) continue;
+                    out.push_back({a, b, seq + t / 3});
+                }
+            }
+            seq += cmd.ElemCount / 3;
+        }
+    }
+    auto area = [](const Cover& c) { return (c.max.x - c.min.x) * (c.max.y - c.min.y); };
+    std::sort(out.begin(), out.end(), [&](const Cover& x, const Cover& y) { return area(x) > area(y); });
+    if (out.size() > kMaxCovers) out.resize(kMaxCovers);
+}
+
+// The part of the rectangle [a, b] outside `c`, as up to four flat fills.
+void FillAround(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, const Cover& c, ImU32 col) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(col >> IM_COL32_R_SHIFT), static_cast<Uint8>(col >> IM_COL32_G_SHIFT),
+                           static_cast<Uint8>(col >> IM_COL32_B_SHIFT), static_cast<Uint8>(col >> IM_COL32_A_SHIFT));
+    auto fill = [&](float x0, float y0, float x1, float y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+        SDL_RenderFillRect(renderer, &r);
+    };
+    const float top = std::clamp(c.min.y, a.y, b.y), bottom = std::clamp(c.max.y, a.y, b.y);
+    fill(a.x, a.y, b.x, top);
+    fill(a.x, bottom, b.x, b.y);
+    fill(a.x, top, std::clamp(c.min.x, a.x, b.x), bottom);
+    fill(std::clamp(c.max.x, a.x, b.x), top, b.x, bottom);
+}
+
 }  // namespace
 
 void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
@@ -116,6 +188,18 @@ void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
     // Vertices are in display units; a triangle's size on screen, for the cost of each way.
     const float pixelScale = scale.x * scale.y * rsx * rsy;
     const ImVec2 off = drawData->DisplayPos;
+    // Covers are found in display units; they are only trusted where those are whole pixels.
+    static std::vector<Cover> covers;
+    if (pixelScale == 1 && off.x == std::floor(off.x) && off.y == std::floor(off.y))
+        FindCovers(drawData, atlas, white, covers);
+    else
+        covers.clear();
+    long seq = 0;  // triangles drawn so far
+    auto hidden = [&](float lx, float ly, float hx, float hy, long at) {
+        for (const Cover& c : covers)
+            if (at < c.after && lx >= c.min.x && ly >= c.min.y && hx <= c.max.x && hy <= c.max.y) return true;
+        return false;
+    };
     for (int n = 0; n < drawData->CmdListsCount; ++n) {
         const ImDrawList* list = drawData->CmdLists[n];
         const ImDrawVert* vertices = list->VtxBuffer.Data;
@@ -144,13 +228,33 @@ void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
             const ImDrawVert* base = vertices + cmd.VtxOffset;
             const bool onAtlas = cmd.GetTexID() == atlas;
             Batcher batch(renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), base);
+            const long first = seq;
+            seq += cmd.ElemCount / 3;
             for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
+                const long at = first + t / 3;
                 const ImDrawVert &a = base[idx[t]], &b = base[idx[t + 1]], &c = base[idx[t + 2]];
                 const float lx = std::min({a.pos.x, b.pos.x, c.pos.x}), hx = std::max({a.pos.x, b.pos.x, c.pos.x});
                 const float ly = std::min({a.pos.y, b.pos.y, c.pos.y}), hy = std::max({a.pos.y, b.pos.y, c.pos.y});
-                if (hx < cmin.x || lx > cmax.x || hy < cmin.y || ly > cmax.y) {
+                if (hx < cmin.x || lx > cmax.x || hy < cmin.y || ly > cmax.y || hidden(lx, ly, hx, hy, at)) {
                     batch.Add(idx + t, Way::Skip, 0);
                     continue;
+                }
+                // A translucent rectangle partly under a cover drawn after it: filled around the cover.
+                ImVec2 ra, rb;
+                ImU32 col = 0;
+                if (!covers.empty() && onAtlas && t + 6 <= cmd.ElemCount && FlatRect(base, idx + t, white, ra, rb, col) &&
+                    (col & IM_COL32_A_MASK) != IM_COL32_A_MASK && ra.x == std::floor(ra.x) && ra.y == std::floor(ra.y) &&
+                    rb.x == std::floor(rb.x) && rb.y == std::floor(rb.y)) {
+                    const auto under = std::find_if(covers.begin(), covers.end(), [&](const Cover& cv) {
+                        return at < cv.after && cv.min.x < rb.x && ra.x < cv.max.x && cv.min.y < rb.y && ra.y < cv.max.y;
+                    });
+                    if (under != covers.end()) {
+                        batch.Flush();
+                        FillAround(renderer, ra, rb, *under, col);
+                        batch.Add(idx + t, Way::Skip, 0);
+                        t += 3;
+                        continue;
+                    }
                 }
                 const bool plain = onAtlas && a.uv.x == white.x && a.uv.y == white.y && b.uv.x == white.x &&
                                    b.uv.y == white.y && c.uv.x == white.x && c.uv.y == white.y;
