@@ -240,8 +240,9 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     UseCamera(view, engine, size);
     SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
     SDL_RenderClear(w.renderer);
-    // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
-    view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
+    // The campus goes straight to the renderer (once the UI is known, so that what its panels hide is
+    // left out); its labels and the UI follow through ImGui.
+    view.Prepare(w.renderer, ImGui::GetBackgroundDrawList());
     desktop::DrawAdsVehicles(engine, view.View(), ImGui::GetBackgroundDrawList());
     // Effects over everything: rewards fly up to the top bar.
     desktop::EffectProjection fx{[&](engine::Vec3 p) { return view.View().ToScreen(p); },
@@ -253,6 +254,7 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     toast.Draw(size, bar);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
+    view.Paint(w.renderer, desktop::OpaqueCovers(w.renderer, ImGui::GetDrawData()));
     desktop::RenderDrawData(w.renderer, ImGui::GetDrawData());
     return quit;
 }

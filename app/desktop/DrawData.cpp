@@ -146,6 +146,12 @@ void FindCovers(const ImDrawData* data, const void* atlas, ImVec2 white, std::ve
     if (out.size() > kMaxCovers) out.resize(kMaxCovers);
 }
 
+// Covers are found in display units; they are only trusted where those are whole pixels.
+bool InPixels(const ImDrawData* data, float rendererScale) {
+    return data->FramebufferScale.x * data->FramebufferScale.y * rendererScale == 1 &&
+           data->DisplayPos.x == std::floor(data->DisplayPos.x) && data->DisplayPos.y == std::floor(data->DisplayPos.y);
+}
+
 // The part of the rectangle [a, b] outside `c`, as up to four flat fills.
 void FillAround(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, const Cover& c, ImU32 col) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -164,6 +170,21 @@ void FillAround(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, const Cover& c, ImU3
 }
 
 }  // namespace
+
+std::vector<SDL_Rect> OpaqueCovers(SDL_Renderer* renderer, ImDrawData* drawData) {
+    std::vector<SDL_Rect> out;
+    float rsx = 1, rsy = 1;
+    if (renderer) SDL_RenderGetScale(renderer, &rsx, &rsy);
+    if (!drawData || !InPixels(drawData, rsx * rsy)) return out;
+    const ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    std::vector<Cover> covers;
+    FindCovers(drawData, fonts->TexID, fonts->TexUvWhitePixel, covers);
+    const ImVec2 off = drawData->DisplayPos;
+    for (const Cover& c : covers)
+        out.push_back({static_cast<int>(c.min.x - off.x), static_cast<int>(c.min.y - off.y),
+                       static_cast<int>(c.max.x - c.min.x), static_cast<int>(c.max.y - c.min.y)});
+    return out;
+}
 
 void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
     if (!renderer || !drawData) return;
@@ -188,9 +209,8 @@ void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
     // Vertices are in display units; a triangle's size on screen, for the cost of each way.
     const float pixelScale = scale.x * scale.y * rsx * rsy;
     const ImVec2 off = drawData->DisplayPos;
-    // Covers are found in display units; they are only trusted where those are whole pixels.
     static std::vector<Cover> covers;
-    if (pixelScale == 1 && off.x == std::floor(off.x) && off.y == std::floor(off.y))
+    if (InPixels(drawData, rsx * rsy))
         FindCovers(drawData, atlas, white, covers);
     else
         covers.clear();
