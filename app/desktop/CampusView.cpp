@@ -152,8 +152,10 @@ bool Inside(const SDL_Rect& r, const SDL_Rect& c) {
     return r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h;
 }
 
+// Whether a picture drawn about `r` is wholly hidden (with a margin for what it paints a pixel beyond).
 bool Hidden(const SDL_Rect& r, const std::vector<SDL_Rect>& covers) {
-    return std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return Inside(r, c); });
+    const SDL_Rect wide{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
+    return std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return Inside(wide, c); });
 }
 
 // Copies the layer to the screen but for what `cover` hides (the copy is opaque: the same pixels).

@@ -153,13 +153,14 @@ bool InPixels(const ImDrawData* data, float rendererScale) {
 }
 
 // The part of the rectangle [a, b] outside `c`, as up to four flat fills.
-void FillAround(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, const Cover& c, ImU32 col) {
+void FillAround(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, const Cover& c, ImU32 col, ImVec2 off) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(col >> IM_COL32_R_SHIFT), static_cast<Uint8>(col >> IM_COL32_G_SHIFT),
                            static_cast<Uint8>(col >> IM_COL32_B_SHIFT), static_cast<Uint8>(col >> IM_COL32_A_SHIFT));
     auto fill = [&](float x0, float y0, float x1, float y1) {
         if (x1 <= x0 || y1 <= y0) return;
-        const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+        const SDL_Rect r{static_cast<int>(x0 - off.x), static_cast<int>(y0 - off.y), static_cast<int>(x1 - x0),
+                         static_cast<int>(y1 - y0)};
         SDL_RenderFillRect(renderer, &r);
     };
     const float top = std::clamp(c.min.y, a.y, b.y), bottom = std::clamp(c.max.y, a.y, b.y);
@@ -270,7 +271,7 @@ void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
                     });
                     if (under != covers.end()) {
                         batch.Flush();
-                        FillAround(renderer, ra, rb, *under, col);
+                        FillAround(renderer, ra, rb, *under, col, off);
                         batch.Add(idx + t, Way::Skip, 0);
                         t += 3;
                         continue;
