@@ -152,17 +152,21 @@ bool InPixels(const ImDrawData* data, float rendererScale) {
            data->DisplayPos.x == std::floor(data->DisplayPos.x) && data->DisplayPos.y == std::floor(data->DisplayPos.y);
 }
 
+// The rectangle [a, b] (display units on whole pixels) filled flat, blended unless it is opaque.
+void FillRect(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, ImU32 col, ImVec2 off) {
+    if (b.x <= a.x || b.y <= a.y) return;
+    const auto alpha = static_cast<Uint8>(col >> IM_COL32_A_SHIFT);
+    SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(col >> IM_COL32_R_SHIFT), static_cast<Uint8>(col >> IM_COL32_G_SHIFT),
+                           static_cast<Uint8>(col >> IM_COL32_B_SHIFT), alpha);
+    const SDL_Rect r{static_cast<int>(a.x - off.x), static_cast<int>(a.y - off.y), static_cast<int>(b.x - a.x),
+                     static_cast<int>(b.y - a.y)};
+    SDL_RenderFillRect(renderer, &r);
+}
+
 // The part of the rectangle [a, b] outside `c`, as up to four flat fills.
 void FillAround(SDL_Renderer* renderer, ImVec2 a, ImVec2 b, const Cover& c, ImU32 col, ImVec2 off) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(col >> IM_COL32_R_SHIFT), static_cast<Uint8>(col >> IM_COL32_G_SHIFT),
-                           static_cast<Uint8>(col >> IM_COL32_B_SHIFT), static_cast<Uint8>(col >> IM_COL32_A_SHIFT));
-    auto fill = [&](float x0, float y0, float x1, float y1) {
-        if (x1 <= x0 || y1 <= y0) return;
-        const SDL_Rect r{static_cast<int>(x0 - off.x), static_cast<int>(y0 - off.y), static_cast<int>(x1 - x0),
-                         static_cast<int>(y1 - y0)};
-        SDL_RenderFillRect(renderer, &r);
-    };
+    auto fill = [&](float x0, float y0, float x1, float y1) { FillRect(renderer, {x0, y0}, {x1, y1}, col, off); };
     const float top = std::clamp(c.min.y, a.y, b.y), bottom = std::clamp(c.max.y, a.y, b.y);
     fill(a.x, a.y, b.x, top);
     fill(a.x, bottom, b.x, b.y);
@@ -260,18 +264,24 @@ void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
                     batch.Add(idx + t, Way::Skip, 0);
                     continue;
                 }
-                // A translucent rectangle partly under a cover drawn after it: filled around the cover.
+                // A flat rectangle on whole pixels goes to SDL's rectangle fill (SDL's software renderer
+                // fills two untextured triangles pixel by pixel, several times slower); a translucent one
+                // partly under a cover drawn after it is filled around the cover.
                 ImVec2 ra, rb;
                 ImU32 col = 0;
-                if (!covers.empty() && onAtlas && t + 6 <= cmd.ElemCount && FlatRect(base, idx + t, white, ra, rb, col) &&
-                    (col & IM_COL32_A_MASK) != IM_COL32_A_MASK && ra.x == std::floor(ra.x) && ra.y == std::floor(ra.y) &&
-                    rb.x == std::floor(rb.x) && rb.y == std::floor(rb.y)) {
-                    const auto under = std::find_if(covers.begin(), covers.end(), [&](const Cover& cv) {
+                if (onAtlas && pixelScale == 1 && t + 6 <= cmd.ElemCount && FlatRect(base, idx + t, white, ra, rb, col) &&
+                    ra.x == std::floor(ra.x) && ra.y == std::floor(ra.y) && rb.x == std::floor(rb.x) &&
+                    rb.y == std::floor(rb.y)) {
+                    const bool solid = (col & IM_COL32_A_MASK) == IM_COL32_A_MASK;
+                    const auto under = solid ? covers.end() : std::find_if(covers.begin(), covers.end(), [&](const Cover& cv) {
                         return at < cv.after && cv.min.x < rb.x && ra.x < cv.max.x && cv.min.y < rb.y && ra.y < cv.max.y;
                     });
-                    if (under != covers.end()) {
+                    if (solid || under != covers.end()) {
                         batch.Flush();
-                        FillAround(renderer, ra, rb, *under, col, off);
+                        if (solid)
+                            FillRect(renderer, ra, rb, col, off);
+                        else
+                            FillAround(renderer, ra, rb, *under, col, off);
                         batch.Add(idx + t, Way::Skip, 0);
                         t += 3;
                         continue;
