@@ -107,6 +107,40 @@ bool FlatRect(const ImDrawVert* v, const ImDrawIdx* idx, ImVec2 white, ImVec2& m
     return true;
 }
 
+// Two triangles from `idx` that ImGui wrote for a picture (AddImage: corners a, b, c, d clockwise from
+// the top left with their texture corners, in one colour) that shows its whole texture one to one:
+// drawn as a plain copy where SDL would first work the rectangle out of the triangles for each one.
+// `dst` is where SDL places a copy, its corner truncated to the pixel.
+bool OneToOne(SDL_Texture* texture, const ImDrawVert* v, const ImDrawIdx* idx, ImVec2 off, SDL_Rect& dst, ImU32& col) {
+    if (idx[0] != idx[3] || idx[2] != idx[4]) return false;
+    const ImDrawVert &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]], &d = v[idx[5]];
+    if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x) return false;
+    if (a.uv.y != b.uv.y || b.uv.x != c.uv.x || c.uv.y != d.uv.y || d.uv.x != a.uv.x) return false;
+    if (a.col != b.col || a.col != c.col || a.col != d.col) return false;
+    // The whole texture only: the pieces of a nine-slice frame stay with SDL, which places them all
+    // alike (their corners here and their edges there would not meet).
+    if (a.uv.x != 0 || a.uv.y != 0 || c.uv.x != 1 || c.uv.y != 1 || c.pos.x <= a.pos.x || c.pos.y <= a.pos.y) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    if (std::abs((c.pos.x - a.pos.x) - tw) > 0.01f || std::abs((c.pos.y - a.pos.y) - th) > 0.01f) return false;
+    dst = {static_cast<int>(a.pos.x - off.x), static_cast<int>(a.pos.y - off.y), tw, th};
+    col = a.col;
+    return true;
+}
+
+// A texture copied into `dst` in a vertex colour, as SDL tints a picture drawn from triangles.
+void CopyTinted(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& dst, ImU32 col) {
+    Uint8 r = 255, g = 255, bl = 255, al = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &bl);
+    SDL_GetTextureAlphaMod(texture, &al);
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(col >> IM_COL32_R_SHIFT), static_cast<Uint8>(col >> IM_COL32_G_SHIFT),
+                           static_cast<Uint8>(col >> IM_COL32_B_SHIFT));
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(col >> IM_COL32_A_SHIFT));
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_SetTextureColorMod(texture, r, g, bl);
+    SDL_SetTextureAlphaMod(texture, al);
+}
+
 // An opaque flat rectangle drawn late (a popup's panel): whatever lies wholly under it and is drawn
 // before it is left out, and a translucent rectangle before it (the shade behind a popup) is filled
 // only around it. `min`, `max` in whole pixels; `after` counts the triangles drawn before it.
@@ -286,6 +320,15 @@ void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData) {
                         t += 3;
                         continue;
                     }
+                }
+                SDL_Rect dst{};
+                if (!onAtlas && pixelScale == 1 && t + 6 <= cmd.ElemCount &&
+                    OneToOne(static_cast<SDL_Texture*>(cmd.GetTexID()), base, idx + t, off, dst, col)) {
+                    batch.Flush();
+                    CopyTinted(renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), dst, col);
+                    batch.Add(idx + t, Way::Skip, 0);
+                    t += 3;
+                    continue;
                 }
                 const bool plain = onAtlas && a.uv.x == white.x && a.uv.y == white.y && b.uv.x == white.x &&
                                    b.uv.y == white.y && c.uv.x == white.x && c.uv.y == white.y;
