@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     app.add_option("--popup", popup,
                    "Open this popup (\"Setting\", \"ZhaoMuYuanGong\", ...) once loaded (window only); with "
                    "--screenshot, several names joined by \",\" make one picture each (FILE-NAME.png) after FILE.png "
-                   "with every popup shut; \"-\" alone: only that one");
+                   "with every popup shut; \"-\" alone: only that one (with --bench-frames: measure with every popup shut)");
     app.add_option("--window", window, "Window size as WxH (default 1280x720)");
     app.set_version_flag("--version", CAMPUS_VERSION);
 

@@ -52,10 +52,16 @@ SDL_Texture* ArtCache::Make(const std::string& key, const std::string& picture, 
         presentation::ReportMissingPicture(picture, svg.empty() ? "no picture" : "cannot be drawn");
         return StandIn();
     }
+    SDL_Texture* t = Adopt(key, s);
+    return t ? t : StandIn();
+}
+
+SDL_Texture* ArtCache::Adopt(const std::string& key, SDL_Surface* s) {
+    if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     size_t bytes = static_cast<size_t>(s->w) * s->h * 4;
     SDL_FreeSurface(s);
-    if (!t) return StandIn();
+    if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     uses_.push_front(key);
     entries_[key] = {t, bytes, uses_.begin()};

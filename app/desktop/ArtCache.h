@@ -33,6 +33,12 @@ public:
         if (auto* t = Find(key)) return t;
         return Make(key, picture, w, h, compose());
     }
+    // A texture for `key` painted by `paint` (an SDL_Surface* it hands over) the first time.
+    template <class Paint>
+    SDL_Texture* GetPainted(const std::string& key, Paint&& paint) {
+        if (auto* t = Find(key)) return t;
+        return Adopt(key, paint());
+    }
     // A picture as it is drawn (an icon, a button frame) at w x h pixels.
     SDL_Texture* Picture(const std::string& picture, int w, int h);
     SDL_Texture* StandIn();
@@ -50,6 +56,8 @@ private:
     };
     SDL_Texture* Find(const std::string& key);
     SDL_Texture* Make(const std::string& key, const std::string& picture, int w, int h, const std::string& svg);
+    // Keeps a texture made from `s` (freed here) under `key`; null when there is none.
+    SDL_Texture* Adopt(const std::string& key, SDL_Surface* s);
     void Evict();
 
     SDL_Renderer* renderer_;

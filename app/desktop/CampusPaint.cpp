@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "desktop/ArtCache.h"
@@ -150,7 +151,7 @@ void CampusView::PaintItem(SDL_Renderer* r, const Piece& p) {
     // Shadow on the floor first.
     Vec2 c = proj_.ToScreen({(p.min.x + p.max.x) / 2, 0, (p.min.z + p.max.z) / 2});
     float rx = p.rect.w * 0.42f, ry = rx * 0.5f;
-    FillEllipse(r, {c.x + 1, c.y + 1}, rx, ry, Rgba{20, 20, 30, 45});
+    PaintShadow(r, {c.x + 1, c.y + 1}, rx, ry, 45);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(255 * light_.r), static_cast<Uint8>(255 * light_.g),
                            static_cast<Uint8>(255 * light_.b));
@@ -258,6 +259,36 @@ void CampusView::PaintPiece(SDL_Renderer* r, const Piece& p) {
     }
 }
 
+void CampusView::PaintShadow(SDL_Renderer* r, SDL_FPoint c, float rx, float ry, int alpha) {
+    // A picture of the ellipse, blitted as it is: a polygon of translucent triangles costs SDL's
+    // software renderer several times more, and there is one under every figure. Hard edged, as
+    // the polygon was.
+    const float qx = std::max(0.5f, std::round(rx * 4) / 4), qy = std::max(0.5f, std::round(ry * 4) / 4);
+    const int cx = static_cast<int>(std::ceil(qx)), cy = static_cast<int>(std::ceil(qy));
+    char key[48];
+    std::snprintf(key, sizeof key, "shadow:%.2f:%.2f:%d", qx, qy, alpha);
+    SDL_Texture* tex = art_->GetPainted(key, [&]() -> SDL_Surface* {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2 * cx + 1, 2 * cy + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        const Uint32 inside = SDL_MapRGBA(s->format, 20, 20, 30, static_cast<Uint8>(alpha));
+        const Uint32 outside = SDL_MapRGBA(s->format, 0, 0, 0, 0);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            const float dy = (y - cy) / qy;
+            for (int x = 0; x < s->w; ++x) {
+                const float dx = (x - cx) / qx;
+                row[x] = dx * dx + dy * dy <= 1 ? inside : outside;
+            }
+        }
+        return s;
+    });
+    if (!tex) return;
+    // Centred where SDL's own fill put the polygon's centre: the pixel up and left of the nearest corner.
+    const SDL_Rect dst{static_cast<int>(std::lround(c.x)) - 1 - cx, static_cast<int>(std::lround(c.y)) - 1 - cy,
+                       2 * cx + 1, 2 * cy + 1};
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+}
+
 void CampusView::PaintStatic(SDL_Renderer* r) {
     for (const auto& p : pieces_) PaintPiece(r, p);
 }
@@ -344,7 +375,7 @@ void CampusView::PaintFigure(SDL_Renderer* r, const Figure& f) {
     float scale = ppu / step;
     float w = tw * scale, h = th * scale;
     // Shadow under the feet.
-    FillEllipse(r, {feet.x, feet.y}, (lying ? w : w) * 0.45f, std::max(1.5f, w * 0.16f), Rgba{20, 20, 30, 70});
+    PaintShadow(r, {feet.x, feet.y}, w * 0.45f, std::max(1.5f, w * 0.16f), 70);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(255 * figureLight_.r), static_cast<Uint8>(255 * figureLight_.g),
                            static_cast<Uint8>(255 * figureLight_.b));

@@ -122,7 +122,7 @@ constexpr float kMarkHeight = 1.2f;
 
 }  // namespace
 
-void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
+void CampusView::Prepare(SDL_Renderer* renderer, ImDrawList* overlay) {
     EnsureArt(renderer);
     if (!gathered_ || WorldSignature() != signature_) Gather();
     proj_ = view_.Projection();
@@ -143,7 +143,44 @@ void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
             w.left = 3;
         }
     }
+    PaintOverlay(overlay);
+}
 
+namespace {
+
+bool Inside(const SDL_Rect& r, const SDL_Rect& c) {
+    return r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h;
+}
+
+// Whether a picture drawn about `r` is wholly hidden (with a margin for what it paints a pixel beyond).
+bool Hidden(const SDL_Rect& r, const std::vector<SDL_Rect>& covers) {
+    const SDL_Rect wide{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
+    return std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return Inside(wide, c); });
+}
+
+// Copies the layer to the screen but for what `cover` hides (the copy is opaque: the same pixels).
+void CopyAround(SDL_Renderer* r, SDL_Texture* layer, int w, int h, const SDL_Rect* cover) {
+    if (!cover) {
+        SDL_RenderCopy(r, layer, nullptr, nullptr);
+        return;
+    }
+    SDL_Rect c{};
+    const SDL_Rect all{0, 0, w, h};
+    if (!SDL_IntersectRect(cover, &all, &c)) {
+        SDL_RenderCopy(r, layer, nullptr, nullptr);
+        return;
+    }
+    const SDL_Rect parts[4] = {{0, 0, w, c.y},
+                               {0, c.y + c.h, w, h - c.y - c.h},
+                               {0, c.y, c.x, c.h},
+                               {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+    for (const SDL_Rect& p : parts)
+        if (p.w > 0 && p.h > 0) SDL_RenderCopy(r, layer, &p, &p);
+}
+
+}  // namespace
+
+void CampusView::Paint(SDL_Renderer* renderer, const std::vector<SDL_Rect>& covers) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     if (!layer_ || layerW_ != ow || layerH_ != oh) {
@@ -169,25 +206,27 @@ void CampusView::Draw(SDL_Renderer* renderer, ImDrawList* overlay) {
         layerValid_ = true;
         ++repaints_;
     }
+    // What the UI's opaque panels will hide is not painted (the largest of them for the layer).
     if (layer_) {
-        SDL_RenderCopy(renderer, layer_, nullptr, nullptr);
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        CopyAround(renderer, layer_, ow, oh, covers.empty() ? nullptr : &covers.front());
     } else {
         PaintStatic(renderer);  // no target textures: paint straight away
     }
 
-    PaintPreviews(renderer);
+    PaintPreviews(renderer, covers);
 
     // Figures back to front; after each, what stands in front of it is painted again over it.
     GatherFigures();
     figuresDrawn_ = 0;
     for (const auto& f : figures_) {
         if (f.rect.x > ow || f.rect.y > oh || f.rect.x + f.rect.w < 0 || f.rect.y + f.rect.h < 0) continue;
-        PaintFigure(renderer, f);
         ++figuresDrawn_;
+        if (Hidden(f.rect, covers)) continue;
+        PaintFigure(renderer, f);
         PaintInFront(renderer, f.rect, Footprint::Around(f.pos, kFigureRadius), -1);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    PaintOverlay(overlay);
 }
 
 void CampusView::PaintInFront(SDL_Renderer* renderer, const SDL_Rect& rect, const Footprint& foot, int self) {
@@ -209,7 +248,7 @@ void CampusView::PaintInFront(SDL_Renderer* renderer, const SDL_Rect& rect, cons
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void CampusView::PaintPreviews(SDL_Renderer* renderer) {
+void CampusView::PaintPreviews(SDL_Renderer* renderer, const std::vector<SDL_Rect>& covers) {
     if (!EffectManager::HasInstance()) return;
     const auto* fx = EffectManager::GetInstance();
     if (!fx->isBlink && !fx->isGreenBlink) return;
@@ -219,7 +258,7 @@ void CampusView::PaintPreviews(SDL_Renderer* renderer) {
         const auto* item = p.node->GetComponent<Objects::Item>();
         if (!item) continue;
         const auto look = fx->PreviewOf(item->Model());
-        if (!look.Any()) continue;
+        if (!look.Any() || Hidden(p.rect, covers)) continue;
         if (PaintPreview(renderer, p, look.brighten, look.ghostAlpha))
             PaintInFront(renderer, p.rect, p.foot, static_cast<int>(i));
     }

@@ -63,8 +63,11 @@ public:
     GroundView& View() { return view_; }
     // Fits our own view onto the campus's plots inside the screen rectangle [min, max].
     void FitCampus(ImVec2 min, ImVec2 max);
-    // Paints the campus into the renderer and its labels and markers into `overlay`, drawn after.
-    void Draw(SDL_Renderer* renderer, ImDrawList* overlay);
+    // The frame in two steps: first the campus's labels and markers go into `overlay` (drawn after
+    // the campus), then the campus is painted into the renderer, but for what lies wholly inside one
+    // of `covers` (opaque panels drawn over it later; the largest first).
+    void Prepare(SDL_Renderer* renderer, ImDrawList* overlay);
+    void Paint(SDL_Renderer* renderer, const std::vector<SDL_Rect>& covers);
     // A click at a screen point: a role, else an item's room, a room, else a building's plot.
     // Returns what was hit for the log ("" for nothing).
     std::string Tap(ImVec2 screen);
@@ -134,11 +137,13 @@ private:
     SDL_Texture* ItemTexture(const Piece& p);
     // An item under the level-up preview, over the cached layer; false when it has no picture.
     bool PaintPreview(SDL_Renderer* r, const Piece& p, float brighten, float ghostAlpha);
-    void PaintPreviews(SDL_Renderer* r);
+    void PaintPreviews(SDL_Renderer* r, const std::vector<SDL_Rect>& covers);
     // Paints again, clipped to `rect`, the standing pieces in front of `foot` (but piece `self`).
     void PaintInFront(SDL_Renderer* r, const SDL_Rect& rect, const presentation::Footprint& foot, int self);
     void GatherFigures();
     void PaintFigure(SDL_Renderer* r, const Figure& f);
+    // A soft shadow on the ground, an ellipse of radii rx, ry about c in our shadow colour.
+    void PaintShadow(SDL_Renderer* r, SDL_FPoint c, float rx, float ry, int alpha);
     void PaintOverlay(ImDrawList* overlay);
     std::string RoomName(Constant::RoomID id) const;
     float ZoomStep() const;

@@ -240,8 +240,9 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     UseCamera(view, engine, size);
     SDL_SetRenderDrawColor(w.renderer, 70, 110, 60, 255);
     SDL_RenderClear(w.renderer);
-    // The campus goes straight to the renderer; its labels and the UI follow through ImGui.
-    view.Draw(w.renderer, ImGui::GetBackgroundDrawList());
+    // The campus goes straight to the renderer (once the UI is known, so that what its panels hide is
+    // left out); its labels and the UI follow through ImGui.
+    view.Prepare(w.renderer, ImGui::GetBackgroundDrawList());
     desktop::DrawAdsVehicles(engine, view.View(), ImGui::GetBackgroundDrawList());
     // Effects over everything: rewards fly up to the top bar.
     desktop::EffectProjection fx{[&](engine::Vec3 p) { return view.View().ToScreen(p); },
@@ -253,6 +254,7 @@ bool RenderFrame(Window& w, desktop::CampusView& view, desktop::WidgetView& widg
     toast.Draw(size, bar);
     const bool quit = DrawQuitQuestion(size, quitAsked);
     ImGui::Render();
+    view.Paint(w.renderer, desktop::OpaqueCovers(w.renderer, ImGui::GetDrawData()));
     desktop::RenderDrawData(w.renderer, ImGui::GetDrawData());
     return quit;
 }
@@ -411,16 +413,19 @@ int RunDesktop(const DesktopOptions& options) {
     if (options.zoom > 0)
         if (auto* ctrl = CameraCtrl::GetInstance(); ctrl && ctrl->Pinch()) ctrl->Pinch()->SetZoom(options.zoom);
 
+    auto shutPopups = [&] {
+        std::vector<engine::ui::Popup*> open;
+        engine::ui::UIRoot::Of(engine).ForEachInDrawOrder([&open](engine::Node* n) {
+            if (auto* p = n->GetComponent<engine::ui::Popup>(); p && p->IsShowing()) open.push_back(p);
+        });
+        for (auto* p : open) p->Hide(true);
+        session.RunSeconds(0.1);
+    };
     if (options.screenshot && bare) {
         // FILE itself is the campus with every popup shut; then each popup alone over it.
         popups.insert(popups.begin(), std::string{});
         for (const std::string& name : popups) {
-            std::vector<engine::ui::Popup*> open;
-            engine::ui::UIRoot::Of(engine).ForEachInDrawOrder([&open](engine::Node* n) {
-                if (auto* p = n->GetComponent<engine::ui::Popup>(); p && p->IsShowing()) open.push_back(p);
-            });
-            for (auto* p : open) p->Hide(true);
-            session.RunSeconds(0.1);
+            shutPopups();
             auto path = *options.screenshot;
             if (!name.empty()) {
                 EventManager::Get().OnPopUI.BroadCastEvent(name);
@@ -468,6 +473,7 @@ int RunDesktop(const DesktopOptions& options) {
 
     PointerInput input(view, widgets, quitAsked);
     if (options.benchFrames > 0) {
+        if (bare) shutPopups();  // the campus itself, as a player sees it once the day's popup is closed
         std::vector<double> frame, step;
         frame.reserve(static_cast<size_t>(options.benchFrames));
         RenderFrame(w, view, widgets, toast, guide, engine, quitAsked);  // the font upload is not a frame of play

@@ -6,8 +6,14 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <vector>
+
 namespace desktop {
 
 void RenderDrawData(SDL_Renderer* renderer, ImDrawData* drawData);
+
+// The frame's opaque UI panels large enough to hide what is painted before them, in pixels, the
+// largest first (none when the UI is drawn scaled).
+std::vector<SDL_Rect> OpaqueCovers(SDL_Renderer* renderer, ImDrawData* drawData);
 
 }  // namespace desktop

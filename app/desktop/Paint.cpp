@@ -74,14 +74,4 @@ void DashedPolygon(SDL_Renderer* r, const SDL_FPoint* p, int n, Rgba c, float da
     }
 }
 
-void FillEllipse(SDL_Renderer* r, SDL_FPoint c, float rx, float ry, Rgba col) {
-    constexpr int n = 14;
-    SDL_FPoint pts[n];
-    for (int i = 0; i < n; ++i) {
-        float a = 6.2831853f * i / n;
-        pts[i] = {c.x + rx * std::cos(a), c.y + ry * std::sin(a)};
-    }
-    FillPolygon(r, pts, n, col);
-}
-
 }  // namespace desktop

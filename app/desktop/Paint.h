@@ -29,7 +29,5 @@ void FillPolygon(SDL_Renderer* r, const SDL_FPoint* points, int n, Rgba c);
 void StrokePolygon(SDL_Renderer* r, const SDL_FPoint* points, int n, Rgba c);
 // A closed outline in dashes of `dash` pixels with gaps as long.
 void DashedPolygon(SDL_Renderer* r, const SDL_FPoint* points, int n, Rgba c, float dash);
-// A filled ellipse (shadows, markers).
-void FillEllipse(SDL_Renderer* r, SDL_FPoint center, float rx, float ry, Rgba c);
 
 }  // namespace desktop

@@ -257,8 +257,13 @@ void DrawSprite(ImDrawList* list, ArtCache& art, const ui::Image& image, ImVec2 
                 list->AddImage(t, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {u[i], v[j]}, {u[i + 1], v[j + 1]}, col);
 }
 
-// One node's bar, image and label, in the look it inherits.
-void PaintNode(ImDrawList* list, ArtCache* art, const Parts& parts, const ui::Rect& r, const Inherited& from) {
+// How far a label's text may run out of its rect (it is centred on it, whatever its length).
+constexpr float kTextOverrun = 256;
+
+// One node's bar, image and label, in the look it inherits; nothing for one wholly off the screen
+// (the heads-up displays of the roles out of view).
+void PaintNode(ImDrawList* list, ArtCache* art, const Parts& parts, const ui::Rect& r, const Inherited& from,
+               ImVec2 screen) {
     Look look = from.look;
     // A button that cannot be pressed now is drawn faded, with everything on it.
     if (from.faded) look.alpha *= 0.45f;
@@ -266,8 +271,10 @@ void PaintNode(ImDrawList* list, ArtCache* art, const Parts& parts, const ui::Re
     const ui::Image* image = parts.image;
     const ui::ProgressBar* bar = parts.bar;
     const ui::Label* label = parts.label;
-    if (look.clipped) list->PushClipRect(look.clipMin, look.clipMax, true);
     ImVec2 a = look.Map(r.x, r.y), b = look.Map(r.x + r.width, r.y + r.height);
+    const float margin = parts.label && parts.label->enabled() ? kTextOverrun * look.scale : 0;
+    if (b.x < -margin || b.y < -margin || a.x > screen.x + margin || a.y > screen.y + margin) return;
+    if (look.clipped) list->PushClipRect(look.clipMin, look.clipMax, true);
     if (bar && bar->enabled()) {
         // No sprite art: the track, the filled part in the image's colour (green without one).
         float f = std::clamp(bar->Fraction(), 0.f, 1.f);
@@ -330,7 +337,7 @@ void WidgetView::Draw(ImDrawList* list, ImVec2 screenSize) {
             Compose(here.look, step);
         }
         if (!parts.canvas && parts.button && !parts.button->interactable) here.faded = true;
-        if (parts.image || parts.bar || parts.label) PaintNode(list, art_.get(), parts, r, here);
+        if (parts.image || parts.bar || parts.label) PaintNode(list, art_.get(), parts, r, here, screenSize);
         if (node->ChildCount() == 0) return;
         if (parts.list) {
             // Whatever lies in a scroll list is clipped to it.

@@ -190,5 +190,20 @@ for shape, size in (("wide", "1280x720"), ("tall", "720x1280")):
             ok = False
         else:
             print(f"ok: {p} at {size}, {len(colours)} colours, {changed:.0%} unlike the bare campus")
+# The login popup's shade darkens the campus all around its panel (700 x 640 in the middle), on every
+# side alike, whatever the panel hides of what lies under it.
+w, h, bpp, rows = read_png(os.path.join(work, "screens-wide-SevenLogin.png"))
+w0, h0, bpp0, bare = read_png(os.path.join(work, "screens-wide.png"))
+def brightness(r, b, xs, ys):
+    return sum(sum(r[y][x * b:x * b + 3]) for y in ys for x in xs) / (len(xs) * len(ys))
+sides = {"left of": (range(10, 280, 4), range(80, 700, 4)), "right of": (range(1000, 1270, 4), range(80, 700, 4)),
+         "below": (range(300, 980, 4), range(686, 716, 2))}
+for side, (xs, ys) in sides.items():
+    ratio = brightness(rows, bpp, xs, ys) / max(1, brightness(bare, bpp0, xs, ys))
+    if not 0.3 < ratio < 0.6:
+        print(f"FAIL (SevenLogin): {side} the panel the shade leaves {ratio:.0%} of the campus's brightness")
+        ok = False
+    else:
+        print(f"ok: SevenLogin's shade leaves {ratio:.0%} of the brightness {side} its panel")
 sys.exit(0 if ok else 1)
 PY
