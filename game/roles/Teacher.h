@@ -29,6 +29,8 @@ public:
 protected:
     // At the post, the window opening at half past the hour is no event: stay awake for it.
     bool MayRest() const override;
+    // Neither the teacher's own switch of routine nor WorkerUpdate would act in this frame of a walk.
+    bool WalkStaysQuiet() const override;
 
 private:
     std::unique_ptr<RE::RE_GoToShangKe> _goToShangKe;

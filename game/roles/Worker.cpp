@@ -44,6 +44,19 @@ void Worker::Update() {
     WorkerUpdate();
     Role::Update();
     TryRest();
+    TrySleepOnWalk();
+}
+
+bool Worker::WalkStaysQuiet() const {
+    // The same tests as WorkerUpdate, without acting on them.
+    const TimeManager& tm = *TimeManager::GetInstance();
+    if (IsWorking && !GetScheduleByRoleID().Contains(tm.GetCurrentHour())) return false;
+    if (!AI) return true;
+    if (IsInRoom || !IsWorking) return !_isComputeSpeed && AI->maxSpeed <= 15;
+    const float t = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
+    const float remaining = AI->remainingDistance();
+    if (_isComputeSpeed) return !(AI->maxSpeed > 15 && remaining < t);
+    return !(AI->maxSpeed < 11 && remaining > t);
 }
 
 void Worker::TryRest() {

@@ -60,6 +60,8 @@ protected:
     virtual bool MayRest() const { return true; }
     // At the end of a frame at the post in which only the routine's clock ran: asleep until it acts.
     void TryRest();
+    // WorkerUpdate would change nothing in this frame of a walk (read-only).
+    bool WalkStaysQuiet() const override;
 
     std::unique_ptr<RE::RE_GoToWork> _goToWork;
     bool _isComputeSpeed = false;
