@@ -48,15 +48,8 @@ void Worker::Update() {
 }
 
 bool Worker::WalkStaysQuiet() const {
-    // The same tests as WorkerUpdate, without acting on them.
     const TimeManager& tm = *TimeManager::GetInstance();
-    if (IsWorking && !GetScheduleByRoleID().Contains(tm.GetCurrentHour())) return false;
-    if (!AI) return true;
-    if (IsInRoom || !IsWorking) return !_isComputeSpeed && AI->maxSpeed <= 15;
-    const float t = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
-    const float remaining = AI->remainingDistance();
-    if (_isComputeSpeed) return !(AI->maxSpeed > 15 && remaining < t);
-    return !(AI->maxSpeed < 11 && remaining > t);
+    return DueSpeedChange(tm) == SpeedChange::None && !ShiftEnds(tm);
 }
 
 void Worker::TryRest() {
@@ -67,32 +60,44 @@ void Worker::TryRest() {
     if (IsBodyStill()) RestFor(m_CurrentRE->QuietFrames(GetEngine().GetTime().deltaTime));
 }
 
-void Worker::WorkerUpdate() {
-    if (AI) {
-        if (IsInRoom || !IsWorking) {
-            _isComputeSpeed = false;
-            if (AI->maxSpeed > 15) {
-                AI->maxSpeed = kNormalSpeed;
-                AI->maxAcceleration = 5 * kNormalSpeed;
-            }
-        } else {
-            // The later in the hour, the shorter the distance that is worth running.
-            const float t =
-                246.f - 250.f * static_cast<float>(TimeManager::GetInstance()->GetCurrentMinute()) / 60.f;
-            const float remaining = AI->remainingDistance();
-            if (_isComputeSpeed && AI->maxSpeed > 15 && remaining < t) {
-                AI->maxSpeed = kNormalSpeed;
-                AI->maxAcceleration = 5 * kNormalSpeed;
-                _isComputeSpeed = false;
-            } else if (!_isComputeSpeed && AI->maxSpeed < 11 && remaining > t) {
-                AI->maxSpeed = GetEngine().GetRandom().Range(kHurryMinSpeed, kHurryMaxSpeed);
-                AI->maxAcceleration = 10 * AI->maxSpeed;
-                _isComputeSpeed = true;
-            }
-        }
+Worker::SpeedChange Worker::DueSpeedChange(const TimeManager& tm) const {
+    if (!AI) return SpeedChange::None;
+    if (IsInRoom || !IsWorking) {
+        if (AI->maxSpeed > 15) return SpeedChange::Normal;
+        return _isComputeSpeed ? SpeedChange::Settle : SpeedChange::None;
     }
-    if (IsWorking && !GetScheduleByRoleID().Contains(TimeManager::GetInstance()->GetCurrentHour()))
-        IsWorking = false;
+    // The later in the hour, the shorter the distance that is worth running.
+    const float t = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
+    const float remaining = AI->remainingDistance();
+    if (_isComputeSpeed && AI->maxSpeed > 15 && remaining < t) return SpeedChange::Normal;
+    if (!_isComputeSpeed && AI->maxSpeed < 11 && remaining > t) return SpeedChange::Hurry;
+    return SpeedChange::None;
+}
+
+bool Worker::ShiftEnds(const TimeManager& tm) const {
+    return IsWorking && !GetScheduleByRoleID().Contains(tm.GetCurrentHour());
+}
+
+void Worker::WorkerUpdate() {
+    const TimeManager& tm = *TimeManager::GetInstance();
+    switch (DueSpeedChange(tm)) {
+        case SpeedChange::None:
+            break;
+        case SpeedChange::Settle:
+            _isComputeSpeed = false;
+            break;
+        case SpeedChange::Normal:
+            _isComputeSpeed = false;
+            AI->maxSpeed = kNormalSpeed;
+            AI->maxAcceleration = 5 * kNormalSpeed;
+            break;
+        case SpeedChange::Hurry:
+            AI->maxSpeed = GetEngine().GetRandom().Range(kHurryMinSpeed, kHurryMaxSpeed);
+            AI->maxAcceleration = 10 * AI->maxSpeed;
+            _isComputeSpeed = true;
+            break;
+    }
+    if (ShiftEnds(tm)) IsWorking = false;
 }
 
 TimeManager::ScheduleType Worker::ScheduleOf(RoleID id) {
