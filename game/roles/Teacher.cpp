@@ -40,7 +40,13 @@ bool Teacher::IsClassNextHour() const {
 
 bool Teacher::MayRest() const {
     if (m_CurrentRE == _goToShangKe.get()) return true;
-    return !IsClassWindowOpen() && !IsClassNextHour();
+    return !IsClassWindowOpen();
+}
+
+uint64_t Teacher::RestLimit(float dt) const {
+    if (m_CurrentRE == _goToShangKe.get() || !IsClassNextHour()) return Worker::RestLimit(dt);
+    // The window opens once the minute passes half past.
+    return TimeManager::GetInstance()->FramesPastMinute(30, dt, RE::RoleEvent::kMaxQuietFrames);
 }
 
 bool Teacher::WalkStaysQuiet() const {

@@ -7,6 +7,7 @@
 #include "foundation/Global.h"
 #include "roles/RoomChoice.h"
 #include "roles/events/RE_GoToWork.h"
+#include "roles/events/RoleEvent.h"
 #include "state/GameDataManager.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
@@ -57,7 +58,13 @@ void Worker::TryRest() {
     // speed holds.
     if (!RestAllowed() || IsDestroyed() || !IsInRoom || !m_CurrentRE || !AI || AI->maxSpeed > 15) return;
     if (!MayRest()) return;
-    if (IsBodyStill()) RestFor(m_CurrentRE->QuietFrames(GetEngine().GetTime().deltaTime));
+    if (!IsBodyStill()) return;
+    const float dt = GetEngine().GetTime().deltaTime;
+    RestFor(std::min(m_CurrentRE->QuietFrames(dt), RestLimit(dt)));
+}
+
+uint64_t Worker::RestLimit(float dt) const {
+    return RE::RoleEvent::kMaxQuietFrames;
 }
 
 Worker::SpeedChange Worker::DueSpeedChange(const TimeManager& tm) const {

@@ -220,6 +220,8 @@ TEST(ScenarioSleep, WhatConcernsASleeperWakesIt) {
         {"a hire", [&] { ev.OnGuYong.BroadCastEvent(Constant::RoleID::ChuShi, -1); }},
         {"a dismissal", [&] { ev.OnJieGu.BroadCastEvent(std::vector<int>{3}, -1); }},
         {"a build", [&] { ev.OnRoomCreate.BroadCastEvent(Constant::BuildingID::Dormitory, 0, 0); }},
+        // The night skipped: the clock set on without an hour's tick.
+        {"the clock set", [&] { TimeManager::GetInstance()->SetHourAndMinute(10, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
