@@ -27,6 +27,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "roles/Role.h"
 #include "foundation/Game.h"
 #include "state/GameDataManager.h"
 #include "time/TimeManager.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
     size_t solved = 0, bodies = 0;
     double listSum = 0;
     size_t listSamples = 0;
+    // Sampled with the frame lists: roles whose update ran in the frame, and walkers asleep on their walk.
+    double updatedStudents = 0, updatedStaff = 0, walkWatches = 0;
     frames.reserve(total);
     allocs.reserve(total);
     if (opt.slowFrames > 0) records.reserve(total);
@@ -212,6 +215,14 @@ int main(int argc, char** argv) {
         if (i % 60 == 0) {
             listSum += static_cast<double>(e.FrameListSize());
             ++listSamples;
+            const uint64_t frame = e.GetTime().frameCount;
+            for (auto& [id, list] : GameManager::GetInstance()->RoleDic)
+                for (auto* r : list) {
+                    auto* role = dynamic_cast<Objects::Roles::Role*>(r);
+                    if (!role || role->IsDestroyed()) continue;
+                    walkWatches += role->IsWalkSleeping();
+                    if (role->LastUpdateFrame() == frame) (role->IsStudent() ? updatedStudents : updatedStaff) += 1;
+                }
         }
     }
     const double cpu = ThreadSeconds() - cpuStart;
@@ -261,6 +272,9 @@ int main(int argc, char** argv) {
     Line("allocs_per_frame_median", static_cast<double>(allocSorted[allocSorted.size() / 2]), "allocs");
     Line("frames_with_allocs", 100.0 * allocFrames / allocs.size(), "%");
     Line("frame_components", listSamples ? listSum / listSamples : 0, "components");
+    Line("students_updated_per_frame", listSamples ? updatedStudents / listSamples : 0, "roles");
+    Line("staff_updated_per_frame", listSamples ? updatedStaff / listSamples : 0, "roles");
+    Line("walk_watches_per_frame", listSamples ? walkWatches / listSamples : 0, "roles");
     Line("peak_rss", ru.ru_maxrss / 1024.0, "MiB");
     std::printf("state_digest %016llx hex\n", static_cast<unsigned long long>(digest));
 

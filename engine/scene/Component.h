@@ -43,6 +43,8 @@ public:
     void SleepUntil(double due);
     void WakeUp();
     bool IsAsleep() const { return sleepTicket_ != 0; }
+    // The frame (Time::frameCount) of the last Update call.
+    uint64_t LastUpdateFrame() const { return lastUpdateFrame_; }
     // Called before the first Update after a sleep, with the number of frames the sleep skipped: a
     // component whose sleep stood for timers running on catches them up here.
     virtual void OnWoken(uint64_t missedFrames) {}

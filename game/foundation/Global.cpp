@@ -76,12 +76,6 @@ float Global::GetDistanceOnYPlane(Vec3 a, Vec3 b) {
     return static_cast<float>(RoundHalfEven(static_cast<double>(distance) * 100.0) / 100.0);
 }
 
-bool Global::IsWithinOnYPlane(Vec3 a, Vec3 b, float limit) {
-    // Rounding to hundredths moves a distance by at most 0.005: one past limit + 0.01 stays past.
-    const float dx = a.x - b.x, dz = a.z - b.z, far = limit + 0.01f;
-    if (limit >= 0 && dx * dx + dz * dz > far * far) return false;
-    return GetDistanceOnYPlane(a, b) <= limit;
-}
 
 Vec3 Global::GetObjectSize(engine::Node* obj) {
     if (!obj || !obj->mesh) return Vec3::Zero();

@@ -143,7 +143,13 @@ public:
     static float GetDistanceOnYPlane(engine::Vec3 a, engine::Vec3 b);
     // GetDistanceOnYPlane(a, b) <= limit, without the rounding for points plainly farther apart
     // (asked for every walking role every frame).
-    static bool IsWithinOnYPlane(engine::Vec3 a, engine::Vec3 b, float limit);
+    static bool IsWithinOnYPlane(engine::Vec3 a, engine::Vec3 b, float limit) {
+        // Rounding to hundredths moves a distance by at most 0.005: one past limit + 0.01 stays past.
+        // Inline, as walkers ask it every frame and are mostly plainly far.
+        const float dx = a.x - b.x, dz = a.z - b.z, far = limit + 0.01f;
+        if (limit >= 0 && dx * dx + dz * dz > far * far) return false;
+        return GetDistanceOnYPlane(a, b) <= limit;
+    }
 
     // World size of the node's mesh bounds (zero without a mesh); logs the bounds and local size.
     static engine::Vec3 GetObjectSize(engine::Node* obj);

@@ -132,7 +132,7 @@ void Role::Update() {
     const float dt = GetEngine().GetTime().deltaTime;
     UpdateTurn(dt);
     if (!Global::IsLoadDone()) return;
-    if (animator && AI) animator->SetFloat(CurrentSpeed, AI->CurrentSpeed());
+    ShowSpeed();
     if (isWishingChangeAni) {
         isWishingChangeAni = false;
         if (animator) {
@@ -339,13 +339,23 @@ void Role::TrySleepOnWalk() {
     walkSleep_ = walkSlept_ = true;
 }
 
+void Role::ShowSpeed() {
+    if (!animator || !AI) return;
+    // Written only when it changes: the animator's parameter table is cold memory for a walker.
+    const float speed = AI->CurrentSpeed();
+    if (speed == shownSpeed_) return;
+    shownSpeed_ = speed;
+    animator->SetFloat(CurrentSpeed, speed);
+}
+
 void Role::WatchWalk() {
     if (!walkSleep_) return;
-    if (IsDestroyed() || !IsAsleep()) {
+    // A destroyed role has left the wake schedule: it is not asleep.
+    if (!IsAsleep()) {
         walkSleep_ = false;
         return;
     }
-    if (animator && AI) animator->SetFloat(CurrentSpeed, AI->CurrentSpeed());
+    ShowSpeed();
     // In the order the frame update reads them, the stuck watch last: it counts the frame when quiet.
     const engine::Vec3 pos = Position();
     const bool arrived =

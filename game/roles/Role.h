@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -179,6 +180,8 @@ protected:
 
 private:
     void UpdateTurn(float dt);
+    // The agent's speed into the animator's "currentSpeed".
+    void ShowSpeed();
     engine::Node* AttachPoint(std::string_view code) const;
 
     engine::Quat turnFrom_, turnTo_;
@@ -187,6 +190,7 @@ private:
     bool started_ = false;
     bool walkSleep_ = false;  // asleep on a walk, watched by the agent
     bool walkSlept_ = false;  // the last sleep was one on a walk: nothing to catch up on waking
+    float shownSpeed_ = std::numeric_limits<float>::quiet_NaN();  // the speed last given the animator
 };
 
 }  // namespace Objects::Roles

@@ -79,6 +79,7 @@ void Spawner::Init() {
                WakeAllOn(ev.OnCheckLackWorker, this), WakeAllOn(ev.OnLeftUIShow, this)};
     EnsureRoleComponents(engine.Registry());
     GameDataManager::StaffAtItem() = &StaffAtItem;
+    TimeManager::ClockSet() = [] { Objects::Roles::Role::WakeAll(); };
     if (!RoleHooks::Get().SpawnerPoint)
         RoleHooks::Get().SpawnerPoint = [](int idx) -> engine::Node* {
             Spawner* s = Spawner::GetInstance();

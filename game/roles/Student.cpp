@@ -248,10 +248,12 @@ void Student::Update() {
 
 bool Student::WalkStaysQuiet() const {
     // The parts of the frame update above that may act on a walk: all of them read without changing.
-    if (!IsRegistered || m_CurrentRE != Routine() || IsTutorialStep()) return false;
-    if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax) return false;
+    if (!IsRegistered || m_CurrentRE != Routine()) return false;
+    if (property.Health <= 0 || property.Mood <= 0 || property.Study >= kMax || IsTutorialStep()) return false;
     const TimeManager& tm = *TimeManager::GetInstance();
-    return DueSpeedChange(tm) == SpeedChange::None && ChoiceRepeatsItself(CurrentChoiceKey(tm));
+    // Asked only of a walk under way, whose routine has not ended (a routine ends only in the role's
+    // own update): the routine's flag, in memory the walk does not touch otherwise, need not be read.
+    return DueSpeedChange(tm) == SpeedChange::None && ChoiceRepeatsItself(CurrentChoiceKey(tm, false));
 }
 
 bool Student::ChoiceRepeatsItself(const ChoiceKey& key) const {
@@ -260,15 +262,15 @@ bool Student::ChoiceRepeatsItself(const ChoiceKey& key) const {
     return _choiceKnown || (_choiceAwaitsEnd && m_CurrentRE && m_CurrentRE->isCompleting);
 }
 
-Student::ChoiceKey Student::CurrentChoiceKey(const TimeManager& tm) const {
+Student::ChoiceKey Student::CurrentChoiceKey(const TimeManager& tm, bool completed) const {
     return {RoomChoice::Serial(), _choiceSerial, tm.TablesSerial(), m_CurrentRE, tm.GetCurrentHour(),
-            TargetRoomId, m_CurrentRE && m_CurrentRE->isCompleted};
+            TargetRoomId, completed};
 }
 
 void Student::ChooseRoomKind() {
     // The same answers to the same questions: a choice that changed nothing last time would change
     // nothing again until the hour, the kept room answers, the ranking, the cool-downs or the visit move.
-    const ChoiceKey key = CurrentChoiceKey(*TimeManager::GetInstance());
+    const ChoiceKey key = CurrentChoiceKey(*TimeManager::GetInstance(), m_CurrentRE && m_CurrentRE->isCompleted);
     if (ChoiceRepeatsItself(key)) return;
     _choiceActed = _choiceAwaitsEnd = false;
     // A claim may re-rank the list: the choice runs over this frame's order, copied into a buffer that

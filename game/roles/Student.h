@@ -206,7 +206,8 @@ private:
         bool completed = false;
         bool operator==(const ChoiceKey&) const = default;
     };
-    ChoiceKey CurrentChoiceKey(const TimeManager& tm) const;
+    // `completed`: whether the current routine has ended.
+    ChoiceKey CurrentChoiceKey(const TimeManager& tm, bool completed) const;
     // The choice would do again for this key what it did last (nothing, or ask for the same ending).
     bool ChoiceRepeatsItself(const ChoiceKey& key) const;
     // Tries the ranked room kinds in order until one holds (the frame's choice).

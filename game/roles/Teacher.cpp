@@ -3,6 +3,7 @@
 #include "foundation/Global.h"
 #include "roles/events/RE_GoToShangKe.h"
 #include "roles/events/RE_GoToWork.h"
+#include "roles/events/RoleEvent.h"
 #include "world/GameManager.h"
 
 namespace Objects::Roles {
@@ -39,7 +40,26 @@ bool Teacher::IsClassNextHour() const {
 
 bool Teacher::MayRest() const {
     if (m_CurrentRE == _goToShangKe.get()) return true;
-    return !IsClassWindowOpen() && !IsClassNextHour();
+    return !IsClassWindowOpen();
+}
+
+uint64_t Teacher::RestLimit(float dt) const {
+    if (m_CurrentRE == _goToShangKe.get() || !IsClassNextHour()) return Worker::RestLimit(dt);
+    // The window opens once the minute passes half past.
+    return TimeManager::GetInstance()->FramesPastMinute(30, dt, RE::RoleEvent::kMaxQuietFrames);
+}
+
+bool Teacher::WalkStaysQuiet() const {
+    if (m_CurrentRE && !m_CurrentRE->isCompleting) {
+        const bool open = IsClassWindowOpen();
+        if (open && IsWorking && m_CurrentRE == _goToWork.get()) {
+            const GameManager* gm = GameManager::GetInstance();
+            if (gm && gm->GetNoTeacherTargetJiangTaiPoint() != 0) return false;
+        } else if (!open && m_CurrentRE == _goToShangKe.get()) {
+            return false;
+        }
+    }
+    return Worker::WalkStaysQuiet();
 }
 
 void Teacher::Update() {

@@ -27,8 +27,12 @@ public:
     RE::RE_GoToShangKe* GoToShangKe() const { return _goToShangKe.get(); }
 
 protected:
-    // At the post, the window opening at half past the hour is no event: stay awake for it.
+    // At the post, not while a class window is open: the teacher looks for a free podium.
     bool MayRest() const override;
+    // The window opening at half past the hour is no event: asleep up to the minute it opens.
+    uint64_t RestLimit(float dt) const override;
+    // Neither the teacher's own switch of routine nor WorkerUpdate would act in this frame of a walk.
+    bool WalkStaysQuiet() const override;
 
 private:
     std::unique_ptr<RE::RE_GoToShangKe> _goToShangKe;

@@ -7,6 +7,7 @@
 #include "foundation/Global.h"
 #include "roles/RoomChoice.h"
 #include "roles/events/RE_GoToWork.h"
+#include "roles/events/RoleEvent.h"
 #include "state/GameDataManager.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
@@ -44,6 +45,12 @@ void Worker::Update() {
     WorkerUpdate();
     Role::Update();
     TryRest();
+    TrySleepOnWalk();
+}
+
+bool Worker::WalkStaysQuiet() const {
+    const TimeManager& tm = *TimeManager::GetInstance();
+    return DueSpeedChange(tm) == SpeedChange::None && !ShiftEnds(tm);
 }
 
 void Worker::TryRest() {
@@ -51,35 +58,53 @@ void Worker::TryRest() {
     // speed holds.
     if (!RestAllowed() || IsDestroyed() || !IsInRoom || !m_CurrentRE || !AI || AI->maxSpeed > 15) return;
     if (!MayRest()) return;
-    if (IsBodyStill()) RestFor(m_CurrentRE->QuietFrames(GetEngine().GetTime().deltaTime));
+    if (!IsBodyStill()) return;
+    const float dt = GetEngine().GetTime().deltaTime;
+    RestFor(std::min(m_CurrentRE->QuietFrames(dt), RestLimit(dt)));
+}
+
+uint64_t Worker::RestLimit(float dt) const {
+    return RE::RoleEvent::kMaxQuietFrames;
+}
+
+Worker::SpeedChange Worker::DueSpeedChange(const TimeManager& tm) const {
+    if (!AI) return SpeedChange::None;
+    if (IsInRoom || !IsWorking) {
+        if (AI->maxSpeed > 15) return SpeedChange::Normal;
+        return _isComputeSpeed ? SpeedChange::Settle : SpeedChange::None;
+    }
+    // The later in the hour, the shorter the distance that is worth running.
+    const float t = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
+    const float remaining = AI->remainingDistance();
+    if (_isComputeSpeed && AI->maxSpeed > 15 && remaining < t) return SpeedChange::Normal;
+    if (!_isComputeSpeed && AI->maxSpeed < 11 && remaining > t) return SpeedChange::Hurry;
+    return SpeedChange::None;
+}
+
+bool Worker::ShiftEnds(const TimeManager& tm) const {
+    return IsWorking && !GetScheduleByRoleID().Contains(tm.GetCurrentHour());
 }
 
 void Worker::WorkerUpdate() {
-    if (AI) {
-        if (IsInRoom || !IsWorking) {
+    const TimeManager& tm = *TimeManager::GetInstance();
+    switch (DueSpeedChange(tm)) {
+        case SpeedChange::None:
+            break;
+        case SpeedChange::Settle:
             _isComputeSpeed = false;
-            if (AI->maxSpeed > 15) {
-                AI->maxSpeed = kNormalSpeed;
-                AI->maxAcceleration = 5 * kNormalSpeed;
-            }
-        } else {
-            // The later in the hour, the shorter the distance that is worth running.
-            const float t =
-                246.f - 250.f * static_cast<float>(TimeManager::GetInstance()->GetCurrentMinute()) / 60.f;
-            const float remaining = AI->remainingDistance();
-            if (_isComputeSpeed && AI->maxSpeed > 15 && remaining < t) {
-                AI->maxSpeed = kNormalSpeed;
-                AI->maxAcceleration = 5 * kNormalSpeed;
-                _isComputeSpeed = false;
-            } else if (!_isComputeSpeed && AI->maxSpeed < 11 && remaining > t) {
-                AI->maxSpeed = GetEngine().GetRandom().Range(kHurryMinSpeed, kHurryMaxSpeed);
-                AI->maxAcceleration = 10 * AI->maxSpeed;
-                _isComputeSpeed = true;
-            }
-        }
+            break;
+        case SpeedChange::Normal:
+            _isComputeSpeed = false;
+            AI->maxSpeed = kNormalSpeed;
+            AI->maxAcceleration = 5 * kNormalSpeed;
+            break;
+        case SpeedChange::Hurry:
+            AI->maxSpeed = GetEngine().GetRandom().Range(kHurryMinSpeed, kHurryMaxSpeed);
+            AI->maxAcceleration = 10 * AI->maxSpeed;
+            _isComputeSpeed = true;
+            break;
     }
-    if (IsWorking && !GetScheduleByRoleID().Contains(TimeManager::GetInstance()->GetCurrentHour()))
-        IsWorking = false;
+    if (ShiftEnds(tm)) IsWorking = false;
 }
 
 TimeManager::ScheduleType Worker::ScheduleOf(RoleID id) {

@@ -58,8 +58,17 @@ protected:
     void WorkerUpdate();
     // Whether the kind may sleep through a quiet stretch of its routine now.
     virtual bool MayRest() const { return true; }
+    // Frames of `dt` the kind may sleep at most, whatever its routine's clock allows.
+    virtual uint64_t RestLimit(float dt) const;
     // At the end of a frame at the post in which only the routine's clock ran: asleep until it acts.
     void TryRest();
+    // WorkerUpdate would change nothing in this frame of a walk (read-only).
+    bool WalkStaysQuiet() const override;
+    // What this frame's speed update does: nothing, drop the hurry flag, back to the normal speed, hurry.
+    enum class SpeedChange { None, Settle, Normal, Hurry };
+    SpeedChange DueSpeedChange(const TimeManager& tm) const;
+    // On duty past the schedule's open hours.
+    bool ShiftEnds(const TimeManager& tm) const;
 
     std::unique_ptr<RE::RE_GoToWork> _goToWork;
     bool _isComputeSpeed = false;

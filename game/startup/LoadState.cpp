@@ -9,9 +9,19 @@
 #include "world/GameManager.h"
 
 bool Global::IsLoadDone() {
-    return Ondo::Data::GameDataManager::IsInit() && GameManager::IsInit() &&
-           Ondo::Data::GameConfigManager::IsInit() && AudioManager::IsInit() && EffectManager::IsInit() &&
-           TimeManager::IsInit();
+    // Asked by every walker every frame: the six flags are found once per game context (their slots
+    // live as long as it does) and then only read.
+    struct Flags {
+        const bool* ready[6] = {};
+    };
+    Flags& flags = GameStatic<Flags>();
+    if (!flags.ready[0])
+        flags = {{&Ondo::Data::GameDataManager::IsInit(), &GameManager::IsInit(),
+                  &Ondo::Data::GameConfigManager::IsInit(), &AudioManager::IsInit(), &EffectManager::IsInit(),
+                  &TimeManager::IsInit()}};
+    for (const bool* ready : flags.ready)
+        if (!*ready) return false;
+    return true;
 }
 
 float Global::LoadProgress(float div) {

@@ -121,6 +121,21 @@ void TimeManager::Update() {
     CardSystem::SaveTimeSinceStart();
 }
 
+uint64_t TimeManager::FramesPastMinute(int past, float dt, uint64_t most) const {
+    // The same float steps as Update, so that the counted frame is the one the minute turns in.
+    float t = timer;
+    int m = minute;
+    for (uint64_t frame = 0; frame < most; ++frame) {
+        t += dt;
+        if (t >= kMinuteSeconds) {
+            t -= kMinuteSeconds;
+            ++m;
+        }
+        if (m > past) return frame;
+    }
+    return most;
+}
+
 void TimeManager::HourlyTick() {
     minute = 0;
     SetHour(_hour + 1 > 23 ? 0 : _hour + 1);
@@ -144,6 +159,7 @@ void TimeManager::SetHour(int hour) {
 void TimeManager::SetHourAndMinute(int hour, int newMinute) {
     SetHour(hour);
     minute = newMinute;
+    if (const auto& hook = ClockSet()) hook();
 }
 
 // --- Time away ---

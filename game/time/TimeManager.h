@@ -70,6 +70,8 @@ public:
     // --- Hooks for parts that do not exist yet; unset, each does nothing ---
     // Decays every registered student by one game hour and re-ranks its wishes (the student roster).
     GAME_STATIC(std::function<void()>, StudentsHourly)
+    // Called when the clock is set to another time of day (sleepers may wait on the hour or minute).
+    GAME_STATIC(std::function<void()>, ClockSet)
     // Adds the campus's rooms of a room type to `out` (the world registry); unset, no room has a door
     // to move. The clock keeps the list between the hours.
     GAME_STATIC(std::function<void(Constant::RoomType, std::vector<DoorRoom>& out)>, RoomsByType)
@@ -100,6 +102,9 @@ public:
     // Raised whenever the schedule tables are built again (the answers of the hour change with them).
     uint32_t TablesSerial() const { return _tablesSerial; }
     int GetCurrentMinute() const { return minute; }
+    // Frames of `dt` before the one in whose update the minute first passes `past` (0: the next
+    // frame), counted at most up to `most`.
+    uint64_t FramesPastMinute(int past, float dt, uint64_t most) const;
     void SetHourAndMinute(int hour, int minute);
     Constant::MapID CurMapID() const { return _curMapID; }
 

@@ -37,6 +37,7 @@ struct Snapshot {
     int checkSleeps = 0;  // frames of students asleep waiting for the staff's check
     int postSleeps = 0;   // frames of staff asleep at their post waiting for a customer
     int walkSleeps = 0;   // frames of students asleep on their walk, watched by their agent
+    int staffWalkSleeps = 0;  // ... of staff and teachers
     float money = 0;
     std::vector<float> places;  // x and z of every role
     std::vector<uint32_t> targets;
@@ -132,6 +133,7 @@ Snapshot Play(const std::filesystem::path& school, bool sleeping, double hours) 
         int staffAsleep = 0;
         for (Worker* w : Staff()) {
             staffAsleep += w->IsAsleep();
+            s.staffWalkSleeps += w->IsWalkSleeping();
             const auto* me = w->m_CurrentRE ? w->m_CurrentRE->CurrentMetaEvent() : nullptr;
             s.postSleeps += w->IsAsleep() && me && me->IsWaitingForOthers();
         }
@@ -173,6 +175,7 @@ TEST(ScenarioSleep, TheSameSeedPlaysTheSameWithAndWithoutSleepingRoles) {
     EXPECT_GT(asleep.checkSleeps, 0) << "no student ever slept while waiting for the staff's check";
     EXPECT_GT(asleep.postSleeps, 0) << "no staff member ever slept at its post waiting for a customer";
     EXPECT_GT(asleep.walkSleeps, 0) << "no student ever slept on its walk";
+    EXPECT_GT(asleep.staffWalkSleeps, 0) << "no staff member ever slept on its walk";
     EXPECT_EQ(asleep.money, awake.money);
     EXPECT_EQ(asleep.places, awake.places);
     EXPECT_EQ(asleep.targets, awake.targets);
@@ -217,6 +220,8 @@ TEST(ScenarioSleep, WhatConcernsASleeperWakesIt) {
         {"a hire", [&] { ev.OnGuYong.BroadCastEvent(Constant::RoleID::ChuShi, -1); }},
         {"a dismissal", [&] { ev.OnJieGu.BroadCastEvent(std::vector<int>{3}, -1); }},
         {"a build", [&] { ev.OnRoomCreate.BroadCastEvent(Constant::BuildingID::Dormitory, 0, 0); }},
+        // The night skipped: the clock set on without an hour's tick.
+        {"the clock set", [&] { TimeManager::GetInstance()->SetHourAndMinute(10, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,10 +60,13 @@ uint64_t RE_StudentRoutine::QuietFrames(float dt) const {
     // student.
     if (IsWaitingQuietly() || WaitsForCheck()) return kMaxQuietFrames;
     if (const ME::IdleWalk* idle = Standing()) return idle->StandingFrames(dt, kMaxQuietFrames);
-    if (!InQuietUse()) return 0;
+    if (CurMEName != UseItem || !IsActingQuietly()) return 0;
+    // Whatever the end condition, it acts only at a check tick.
+    const uint64_t toTick = FramesToTick(dt);
+    if (!InQuietUse()) return toTick;
     const RoleEventItemConditionType type = CurrentRow()->itemConditionType;
     // A night in bed ends with the hour, and the hour wakes every student.
-    if (type == RoleEventItemConditionType::SleepTime) return SleepEnds() ? 0 : kMaxQuietFrames;
+    if (type == RoleEventItemConditionType::SleepTime) return SleepEnds() ? toTick : kMaxQuietFrames;
     return FramesToTimer(dt, GameConfigManager::instance().GetItemCheckTime(role->TargetUid),
                          type == RoleEventItemConditionType::Study);
 }
@@ -78,8 +81,12 @@ void RE_StudentRoutine::CatchUpQuiet(uint64_t frames, float dt) {
         if (auto* idle = dynamic_cast<ME::IdleWalk*>(CurrentMetaEvent())) idle->CatchUpStanding(frames, dt);
         return;
     }
-    if (!InQuietUse()) return;
-    RunTicksOn(frames, dt, CurrentRow()->itemConditionType != RoleEventItemConditionType::SleepTime);
+    if (InQuietUse()) {
+        RunTicksOn(frames, dt, CurrentRow()->itemConditionType != RoleEventItemConditionType::SleepTime);
+        return;
+    }
+    // Any other use slept only up to its next check tick: the skipped frames hold none.
+    if (CurMEName == UseItem && IsActingQuietly()) RunTicksOn(frames, dt, false);
 }
 
 bool RE_StudentRoutine::SleepEnds() const {

@@ -85,7 +85,8 @@ bool RoleEvent::WaitsForArrival() {
 
 bool RoleEvent::IsWaitingQuietly() const {
     const MetaEvent* me = CurrentMetaEvent();
-    return !isCompleted && !isCompleting && me && me->IsWaitingForOthers();
+    // An ending asked for while the routine may not break is not honoured: it waits on all the same.
+    return !isCompleted && (!isCompleting || !_isCanBreak) && me && me->IsWaitingForOthers();
 }
 
 uint64_t RoleEvent::FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const {
@@ -99,6 +100,16 @@ uint64_t RoleEvent::FramesToTimer(float dt, std::optional<float> limit, bool inc
             timer += CHECK_INTERVAL;
             if (inclusive ? timer >= *limit : timer > *limit) return frame;
         }
+    }
+    return kMaxQuietFrames;
+}
+
+uint64_t RoleEvent::FramesToTick(float dt) const {
+    // The same float steps as TickActionCondition.
+    float interval = checkInterval;
+    for (uint64_t frame = 0; frame < kMaxQuietFrames; ++frame) {
+        interval += dt;
+        if (interval > CHECK_INTERVAL) return frame;
     }
     return kMaxQuietFrames;
 }

@@ -93,11 +93,13 @@ protected:
     // no step to finish, no repeating step.
     bool IsActingQuietly() const;
     // The current meta event waits for somebody else (IsWaitingForOthers), and nothing asks the
-    // routine to end.
+    // routine to end (or the routine may not break off now).
     bool IsWaitingQuietly() const;
     // Frames before the check tick at which checkTimer passes `limit` (reaches it with `inclusive`);
     // without a limit, the condition acts only on events: kMaxQuietFrames.
     uint64_t FramesToTimer(float dt, std::optional<float> limit, bool inclusive) const;
+    // Frames before the next check tick.
+    uint64_t FramesToTick(float dt) const;
     // The check ticks of skipped frames, checkTimer counting along when `timed`.
     void RunTicksOn(uint64_t frames, float dt, bool timed);
 

@@ -50,6 +50,8 @@ public:
         return raw;
     }
     void Start(int name) { StartMetaEvent(name); }
+    using RoleEvent::IsWaitingQuietly;
+    void SetCanBreak(bool canBreak) { _isCanBreak = canBreak; }
     int reached = 0;
 };
 

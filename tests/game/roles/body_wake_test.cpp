@@ -44,6 +44,38 @@ TEST_F(BodyWake, TheHeadOfAnItemsQueueSleepsUntilAPointFreesAndTheOneBehindUntil
     EXPECT_FALSE(useB->IsWaitingForOthers());
 }
 
+TEST_F(BodyWake, OneBehindInTheQueueAskedToEndWaitsOnWhileItsRoutineMayNotBreakOff) {
+    auto [a, useA] = Customer({38, 0, -9});
+    auto [b, useB] = Customer({39, 0, -9});
+    Step();
+    for (Role* r : {a, b}) {
+        RoutineOf(r)->Start(kServe);
+        Step();
+    }
+    ASSERT_TRUE(RunUntilTrue([&] { return useA->IsActing && useB->IsWaitingForOthers(); }));
+    TestRoutine* routine = RoutineOf(b);
+    // An ending asked for is honoured only where the routine may break off: only there is it no wait.
+    struct Case {
+        const char* what;
+        bool asked, canBreak, quiet;
+    };
+    const Case cases[] = {
+        {"nothing asked", false, true, true},
+        {"asked to end, may break off", true, true, false},
+        {"asked to end, may not break off", true, false, true},
+    };
+    for (const Case& c : cases) {
+        routine->isCompleting = c.asked;
+        routine->SetCanBreak(c.canBreak);
+        EXPECT_EQ(routine->IsWaitingQuietly(), c.quiet) << c.what;
+    }
+    // Asleep so, the queue moving wakes it.
+    b->SleepRole(Now() + kLong);
+    useA->SetStepCompleted();
+    ASSERT_TRUE(RunUntilTrue([&] { return useA->RunState == MetaEventState::Ended; }, 3));
+    EXPECT_FALSE(b->IsAsleep()) << "the head left: the one asked to end moves up all the same";
+}
+
 TEST_F(BodyWake, ACashierSleepsUntilACustomerTakesItsPlaceAndTheCustomerUntilTheCheck) {
     Role* cashier = MakeRole(Constant::RoleID::ShouYinYuan, {40, 0, 3});
     cashier->TargetUid = PointUid("Shop0/ShopRoom/Counter", 0);

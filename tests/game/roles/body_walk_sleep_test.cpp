@@ -2,6 +2,8 @@
 // arrival, a stuck walk placed at its goal), something asked of it meanwhile wakes it at once, and a
 // role gone while asleep, or a world no longer loaded, is never acted on by the watch.
 #include "game/roles/body_fixture.h"
+#include "roles/Worker.h"
+#include "time/TimeManager.h"
 
 namespace body_test {
 namespace {
@@ -152,6 +154,57 @@ TEST_F(BodyWalkSleep, AWorldNoLongerLoadedHandsTheWalkerBackToItsOwnUpdate) {
     EXPECT_FALSE(r->IsAsleep()) << "the watch may not count frames the role's update would not";
     EXPECT_FALSE(r->IsWalkSleeping());
     GameManager::IsInit() = true;
+}
+
+// A staff member whose frame update this test drives by hand.
+class ProbeWorker : public Objects::Roles::Worker {
+    ENGINE_COMPONENT(ProbeWorker)
+public:
+    using Worker::WalkStaysQuiet;
+    using Worker::WorkerUpdate;
+    bool& Hurrying() { return _isComputeSpeed; }
+};
+
+// The watch's answer for a walking staff member is the staff's own update changing nothing: hurrying
+// out of rooms, slowing down near the goal or inside, and the shift's end, over every combination.
+TEST_F(BodyWalkSleep, AStaffWalkStaysQuietExactlyWhenTheStaffUpdateWouldChangeNothing) {
+    engine::Node* n = Engine().CreateNode("Staff");
+    n->SetLocalPosition({30, 0, 5});
+    Engine().CreateNode("Model", n);
+    n->AddComponent<CustomAI>();
+    n->AddComponent<engine::nav::NavAvoidance>();
+    auto* w = n->AddComponent<ProbeWorker>();
+    w->RoleId = Constant::RoleID::ShouYinYuan;
+    TimeManager& tm = *TimeManager::GetInstance();
+    const auto shift = w->GetScheduleByRoleID();
+    int quiet = 0, acting = 0;
+    for (int onShift : {1, 0})
+        for (int minute : {0, 59})
+            for (bool inRoom : {false, true})
+                for (bool working : {false, true})
+                    for (bool hurrying : {false, true})
+                        for (float speed : {10.f, 13.f, 20.f})
+                            for (float far : {5.f, 300.f}) {
+                                int hour = 0;
+                                while (hour < 24 && shift.Contains(hour) != (onShift == 1)) ++hour;
+                                if (hour == 24) continue;
+                                tm.SetHourAndMinute(hour, minute);
+                                w->IsInRoom = inRoom;
+                                w->IsWorking = working;
+                                w->Hurrying() = hurrying;
+                                w->AI->maxSpeed = speed;
+                                w->AI->SetPath(std::vector<Vec3>{{30, 0, 5}, {30 + far, 0, 5}});
+                                const bool stays = w->WalkStaysQuiet();
+                                w->WorkerUpdate();
+                                const bool changed = w->IsWorking != working || w->Hurrying() != hurrying ||
+                                                     w->AI->maxSpeed != speed;
+                                EXPECT_EQ(stays, !changed)
+                                    << "hour " << hour << ":" << minute << " in room " << inRoom << " working "
+                                    << working << " hurrying " << hurrying << " speed " << speed << " far " << far;
+                                (stays ? quiet : acting) += 1;
+                            }
+    EXPECT_GT(quiet, 0);
+    EXPECT_GT(acting, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A student acting at an item whose end is a clock sleeps through the frames before that clock acts:
 // the count of quiet frames must be the one the frame-by-frame checks reach, and the skipped frames
-// must run on to the same timer values.
+// must run on to the same timer values. Any other use sleeps up to its next check, for the same reasons.
 #include <gtest/gtest.h>
 
 #include "game/roles/student_fixture.h"
@@ -42,7 +42,10 @@ TEST_P(StudentQuietUse, TheQuietFramesAreTheFramesTheChecksTakeAndCatchingUpLeav
         Student* st = MakeStudent();
         R* r = VisitInRoom(st, RoomID::ClassicClassRoom);
         ASSERT_TRUE(ActAtItem(r));
-        if (!caughtUp) { EXPECT_EQ(r->QuietFrames(c.dt), 0u) << "the head display is still to show"; }
+        if (!caughtUp) {
+            EXPECT_LT(static_cast<float>(r->QuietFrames(c.dt)) * c.dt, R::CHECK_INTERVAL + c.dt)
+                << "the head display is still to show: asleep up to the first check at most";
+        }
         Check(r, 1);
         ASSERT_TRUE(r->InQuietUse());
         if (!caughtUp) {
@@ -72,7 +75,8 @@ TEST_F(StudentRest, ANightInBedIsQuietUntilTheHourEndsIt) {
     ASSERT_TRUE(ActAtItem(r));
     EXPECT_GT(r->QuietFrames(1.f / 60), 1000u) << "the night lasts until the hour wakes the student";
     Clock().SetHourAndMinute(7, 0);
-    EXPECT_EQ(r->QuietFrames(1.f / 60), 0u) << "by day the next check gets the student up";
+    EXPECT_LT(static_cast<float>(r->QuietFrames(1.f / 60)) / 60, R::CHECK_INTERVAL + 1.f / 60)
+        << "by day the next check gets the student up";
 }
 
 TEST_F(StudentRest, OnlyAUseWhoseEndIsAClockIsQuiet) {
@@ -84,11 +88,69 @@ TEST_F(StudentRest, OnlyAUseWhoseEndIsAClockIsQuiet) {
         ASSERT_TRUE(ActAtItem(r));
         Check(r, 1);
         EXPECT_FALSE(r->InQuietUse()) << static_cast<int>(c);
-        EXPECT_EQ(r->QuietFrames(1.f / 60), 0u);
+        EXPECT_LT(static_cast<float>(r->QuietFrames(1.f / 60)) / 60, R::CHECK_INTERVAL + 1.f / 60)
+            << "past the next check";
         Engine().DestroyImmediate(s->GetNode());
         gm->RoleDic[Constant::RoleID::XueSheng].clear();
     }
 }
+
+// The routine's own frame update, one frame of `dt` at a time, until a check acts: the wait runs on,
+// the step completes or the student leaves the item.
+uint64_t FramesUntilACheckActs(engine::Engine& e, R* r, float dt) {
+    e.GetTime().deltaTime = dt;
+    auto* use = r->GetMetaEvent(R::UseItem);
+    const float wait = r->waitTimer;
+    for (uint64_t frame = 0; frame < 100000; ++frame) {
+        r->OnUpdate();
+        if (r->waitTimer != wait || use->IsStepCompleted() || r->CurMEName != R::UseItem) return frame;
+    }
+    return UINT64_MAX;
+}
+
+struct CheckCase {
+    const char* what;
+    Cond condition;
+    int hour;
+    float dt;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StudentUseToTheNextCheck : public StudentTest, public ::testing::WithParamInterface<CheckCase> {};
+
+// A use whose end may come at any check (a point of the next item free, the staff there, the morning)
+// sleeps up to that check and no further; caught up, the check falls in the next frame.
+TEST_P(StudentUseToTheNextCheck, TheQuietFramesEndAtTheNextCheckAndCatchingUpKeepsIt) {
+    const CheckCase& c = GetParam();
+    Row(RoomID::ClassicClassRoom).conditionType = static_cast<int>(c.condition);
+    Clock().SetHourAndMinute(c.hour, 0);
+    uint64_t quiet = 0;
+    for (bool caughtUp : {false, true}) {
+        Student* st = MakeStudent();
+        R* r = VisitInRoom(st, RoomID::ClassicClassRoom);
+        ASSERT_TRUE(ActAtItem(r));
+        if (!caughtUp) {
+            quiet = r->QuietFrames(c.dt);
+            EXPECT_EQ(FramesUntilACheckActs(Engine(), r, c.dt), quiet);
+        } else {
+            r->CatchUpQuiet(quiet, c.dt);
+            EXPECT_EQ(FramesUntilACheckActs(Engine(), r, c.dt), 0u);
+        }
+        Engine().DestroyImmediate(st->GetNode());
+        gm->RoleDic[Constant::RoleID::XueSheng].clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StudentUseToTheNextCheck,
+    ::testing::Values(CheckCase{"a point of the next item", Cond::CheckTarget, 10, 1.f / 60},
+                      CheckCase{"a point of the next item, sped up", Cond::CheckTarget, 10, 4.f / 60},
+                      CheckCase{"the staff's check, nobody at the post", Cond::WaitWoker, 10, 1.f / 60},
+                      CheckCase{"the staff's check in long frames", Cond::WaitWoker, 10, 0.35f},
+                      CheckCase{"the morning after a night in bed", Cond::SleepTime, 7, 1.f / 60}));
 
 }  // namespace
 }  // namespace student_test

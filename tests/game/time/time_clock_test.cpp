@@ -38,6 +38,29 @@ TEST_F(TimeClock, OneMinutePerHalfSecondAndAtMostOnePerFrame) {
     }
 }
 
+// A sleeper waiting for a minute is counted the frames the clock's own steps take to pass it.
+TEST_F(TimeClock, TheFramesCountedPastAMinuteAreTheFramesTheClockTakes) {
+    struct Case {
+        const char* name;
+        int minute, past;
+        float timer, dt;
+    } cases[] = {
+        {"a quarter hour ahead at 60 frames a second", 15, 30, 0, 1.f / 60},
+        {"the next minute, part of it gone", 30, 30, 0.3f, 1.f / 60},
+        {"already past: the next frame", 31, 30, 0, 1.f / 60},
+        {"in long frames", 10, 30, 0.1f, 0.35f},
+    };
+    TimeManager& clock = Clock();
+    for (const auto& c : cases) {
+        clock.SetHourAndMinute(10, c.minute);
+        clock.timer = c.timer;
+        const uint64_t counted = clock.FramesPastMinute(c.past, c.dt, 100000);
+        uint64_t frames = 0;
+        for (Engine().Step(c.dt); clock.minute <= c.past && frames < 100000; Engine().Step(c.dt)) ++frames;
+        EXPECT_EQ(counted, frames) << c.name;
+    }
+}
+
 TEST_F(TimeClock, StandsStillUntilLoadingIsDone) {
     TimeManager& clock = Clock();
     GameManager::IsInit() = false;
