@@ -177,14 +177,16 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
     // where a slot's bodies get too far.
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[cursor_[placed_[i].slot]++] = static_cast<uint32_t>(i);
-    for (size_t k = 0; k < slots; ++k) {
-        for (uint32_t j = start_[k] + 1; j < start_[k + 1]; ++j) {
-            const uint32_t i = order_[j];
-            const float x = placed_[i].position.x;
-            uint32_t at = j;
-            for (; at > start_[k] && x < placed_[order_[at - 1]].position.x; --at) order_[at] = order_[at - 1];
-            order_[at] = i;
+    for (size_t j = 1; j < n; ++j) {
+        const uint32_t i = order_[j];
+        const Placed& at = placed_[i];
+        size_t k = j;
+        for (; k > 0; --k) {
+            const Placed& before = placed_[order_[k - 1]];
+            if (before.slot != at.slot || !(at.position.x < before.position.x)) break;
+            order_[k] = order_[k - 1];
         }
+        order_[k] = i;
     }
     for (size_t j = 0; j < n; ++j) placed_[order_[j]].place = static_cast<uint32_t>(j);
     entries_.resize(n);
