@@ -173,28 +173,12 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
     }
     for (size_t k = 1; k <= slots; ++k) start_[k] += start_[k - 1];
     cursor_.assign(start_.begin(), start_.end() - 1);
-    // Each slot's bodies from west to east (equal x in the bodies' order), so that a search can stop
-    // where a slot's bodies get too far.
-    order_.resize(n);
-    for (size_t i = 0; i < n; ++i) order_[cursor_[placed_[i].slot]++] = static_cast<uint32_t>(i);
-    for (size_t j = 1; j < n; ++j) {
-        const uint32_t i = order_[j];
-        const Placed& at = placed_[i];
-        size_t k = j;
-        for (; k > 0; --k) {
-            const Placed& before = placed_[order_[k - 1]];
-            if (before.slot != at.slot || !(at.position.x < before.position.x)) break;
-            order_[k] = order_[k - 1];
-        }
-        order_[k] = i;
-    }
-    for (size_t j = 0; j < n; ++j) placed_[order_[j]].place = static_cast<uint32_t>(j);
     entries_.resize(n);
     probes_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         NavAvoidance* b = bodies_[i];
         const Placed& at = placed_[i];
-        const uint32_t slot = at.place;
+        const uint32_t slot = cursor_[at.slot]++;
         // A walker whose agent did not move it last frame (asleep, or standing) is an obstacle.
         const NavAvoidance::State& was =
             b->keptFrame_ == frame
@@ -221,10 +205,9 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
 
 // The maxNeighbours nearest bodies within neighbourDistance that this body has to avoid, closest first
 // (ties by the bodies' order). Cells are as wide as that reach, so the bodies within it lie in the 3 x 3
-// cells around the body's own. Each cell's bodies are read outwards from the body's x (west of it going
-// west, east of it going east) and only until one lies so far along x alone that it could not make the
-// list: all after it lie farther. The own cell goes first, so that the list fills with near bodies soon.
-// Each body within reach goes straight into the kept few (insertion: the lists are short).
+// cells around the body's own: three rows, each a run or two of the snapshot. Each body within reach
+// goes straight into the kept few (insertion: the lists are short), and one that would not make a full
+// list is passed over before the checks that tell it apart from bodies of other cells.
 void AvoidanceSystem::CollectNeighbours(int self, Vec2 pos) {
     neighbours_.clear();
     if (maxNeighbours <= 0) return;
@@ -241,54 +224,29 @@ void AvoidanceSystem::CollectNeighbours(int self, Vec2 pos) {
     const auto less = [](float distSq, int order, const Neighbour& b) {
         return distSq < b.distSq || (distSq == b.distSq && order < b.order);
     };
-    // A body whose x offset alone puts it at or beyond reach, or past the farthest of a full list.
-    const auto beyond = [&](float dx) {
-        const float dxSq = dx * dx;
-        return dxSq >= rangeSq || (count == keep && dxSq > kept[keep - 1].distSq);
-    };
-    const auto visit = [&](int z, uint32_t j, const Probe& o, Vec2 d) {
-        const float dsq = d.x * d.x + d.y * d.y;
-        if (dsq >= rangeSq) return;
-        if (count == keep && !less(dsq, o.order, kept[keep - 1])) return;
-        if (!(mask & o.layer) || o.cz != z || o.cx < cx - 1 || o.cx > cx + 1 || static_cast<int>(j) == self)
-            return;
-        size_t at = count < keep ? count++ : keep - 1;
-        for (; at > 0 && less(dsq, o.order, kept[at - 1]); --at) kept[at] = kept[at - 1];
-        kept[at] = {dsq, o.order, static_cast<int>(j)};
-    };
-    // Bodies of [from, to) east of pos, west to east; then those of [from, split) west of it, east to
-    // west. Bodies of other cells sharing the slot lie on the wrong side or beyond reach.
-    const auto east = [&](int z, uint32_t from, uint32_t to) {
+    const auto scan = [&](int z, uint32_t from, uint32_t to) {
         for (uint32_t j = from; j < to; ++j) {
             const Probe& o = probes[j];
             const Vec2 d = o.position - pos;
-            if (d.x < 0) continue;
-            if (beyond(d.x)) break;
-            visit(z, j, o, d);
+            const float dsq = d.x * d.x + d.y * d.y;
+            if (dsq >= rangeSq) continue;
+            if (count == keep && !less(dsq, o.order, kept[keep - 1])) continue;
+            if (!(mask & o.layer) || o.cz != z || o.cx < cx - 1 || o.cx > cx + 1 || static_cast<int>(j) == self)
+                continue;
+            size_t at = count < keep ? count++ : keep - 1;
+            for (; at > 0 && less(dsq, o.order, kept[at - 1]); --at) kept[at] = kept[at - 1];
+            kept[at] = {dsq, o.order, static_cast<int>(j)};
         }
     };
-    const auto west = [&](int z, uint32_t from, uint32_t to) {
-        for (uint32_t j = to; j-- > from;) {
-            const Probe& o = probes[j];
-            const Vec2 d = o.position - pos;
-            if (d.x > 0) continue;
-            if (beyond(d.x)) break;
-            visit(z, j, o, d);
-        }
-    };
-    for (const int dz : {0, -1, 1}) {
-        const int z = cz + dz;
+    const uint32_t first = static_cast<uint32_t>(cx - 1) & (cols - 1);
+    for (int z = cz - 1; z <= cz + 1; ++z) {
         const uint32_t row = (static_cast<uint32_t>(z) & rowMask) * cols;
-        const uint32_t slot = row + (static_cast<uint32_t>(cx) & (cols - 1));
-        const uint32_t from = start[slot], to = start[slot + 1];
-        uint32_t split = from;
-        while (split < to && probes[split].position.x < pos.x) ++split;
-        east(z, split, to);
-        west(z, from, split);
-        const uint32_t left = row + (static_cast<uint32_t>(cx - 1) & (cols - 1));
-        west(z, start[left], start[left + 1]);
-        const uint32_t right = row + (static_cast<uint32_t>(cx + 1) & (cols - 1));
-        east(z, start[right], start[right + 1]);
+        if (first + 3 <= cols) {
+            scan(z, start[row + first], start[row + first + 3]);
+        } else {
+            scan(z, start[row + first], start[row + cols]);
+            scan(z, start[row], start[row + first + 3 - cols]);
+        }
     }
     neighbours_.resize(count);
 }
@@ -402,7 +360,7 @@ void AvoidanceSystem::Neighbours(const NavAvoidance& body, Vec3 position,
 size_t AvoidanceSystem::MemoryBytes() const {
     return sizeof(*this) + bodies_.capacity() * sizeof(void*) + entries_.capacity() * sizeof(Entry) +
            probes_.capacity() * sizeof(Probe) + placed_.capacity() * sizeof(Placed) +
-           (start_.capacity() + cursor_.capacity() + order_.capacity()) * sizeof(uint32_t) +
+           (start_.capacity() + cursor_.capacity()) * sizeof(uint32_t) +
            neighbours_.capacity() * sizeof(Neighbour) +
            (lines_.capacity() + projected_.capacity()) * sizeof(Line);
 }

@@ -98,11 +98,9 @@ private:
         Vec2 position;
         int cx, cz;
         uint32_t slot;
-        uint32_t place;  // in the snapshot
     };
     std::vector<Placed> placed_;  // scratch for the sort, in the bodies' order
     std::vector<uint32_t> cursor_;
-    std::vector<uint32_t> order_;  // the bodies in snapshot order
     size_t solved_ = 0;
     float fastest_ = 0, widest_ = 0;  // top speed and radius over the snapshot
     std::vector<Neighbour> neighbours_;
