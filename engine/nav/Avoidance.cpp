@@ -195,61 +195,60 @@ void AvoidanceSystem::Prepare(uint64_t frame) {
              walking && !b->locked,
              b};
         probes_[slot] = {at.position, b->layer, at.cx, at.cz, static_cast<int>(i)};
-        fastest_ = std::max({fastest_, b->speedLimit_, e.velocity.Length()});
+        const float speed = e.velocity == Vec2{} ? 0.f : e.velocity.Length();  // most stand
+        fastest_ = std::max({fastest_, b->speedLimit_, speed});
         widest_ = std::max(widest_, e.radius);
         b->snapFrame_ = frame;
         b->snapIndex_ = static_cast<int>(slot);
     }
 }
 
-// The bodies of row z in the three cells around column cx that `mask` looks out for and that lie
-// within reach of `pos`, onto the neighbour list unsorted.
-void AvoidanceSystem::ScanRow(int cx, int z, int self, uint32_t mask, Vec2 pos, float rangeSq) {
-    const uint32_t row = (static_cast<uint32_t>(z) & (rows_ - 1)) * cols_;
-    const uint32_t first = static_cast<uint32_t>(cx - 1) & (cols_ - 1);
-    const auto scan = [&](uint32_t from, uint32_t to) {
-        for (uint32_t j = start_[row + from], end = start_[row + to]; j < end; ++j) {
-            const Probe& o = probes_[j];
-            const Vec2 d = o.position - pos;
-            const float dsq = d.x * d.x + d.y * d.y;
-            if (dsq >= rangeSq || !(mask & o.layer) || o.cz != z || o.cx < cx - 1 || o.cx > cx + 1 ||
-                static_cast<int>(j) == self)
-                continue;
-            neighbours_.push_back({dsq, o.order, static_cast<int>(j)});
-        }
-    };
-    if (first + 3 <= cols_) {
-        scan(first, first + 3);
-    } else {
-        scan(first, cols_);
-        scan(0, first + 3 - cols_);
-    }
-}
-
 // The maxNeighbours nearest bodies within neighbourDistance that this body has to avoid, closest first
 // (ties by the bodies' order). Cells are as wide as that reach, so the bodies within it lie in the 3 x 3
-// cells around the body's own.
+// cells around the body's own: three rows, each a run or two of the snapshot. Each body within reach
+// goes straight into the kept few (insertion: the lists are short), and one that would not make a full
+// list is passed over before the checks that tell it apart from bodies of other cells.
 void AvoidanceSystem::CollectNeighbours(int self, Vec2 pos) {
     neighbours_.clear();
     if (maxNeighbours <= 0) return;
     const size_t keep = static_cast<size_t>(maxNeighbours);
+    neighbours_.resize(keep);
+    Neighbour* const kept = neighbours_.data();
+    size_t count = 0;
     const float rangeSq = neighbourDistance * neighbourDistance;
     const uint32_t mask = entries_[self].mask;
     const int cx = CellOf(pos.x), cz = CellOf(pos.y);
-    for (int z = cz - 1; z <= cz + 1; ++z) ScanRow(cx, z, self, mask, pos, rangeSq);
-    const auto less = [](const Neighbour& a, const Neighbour& b) {
-        return a.distSq < b.distSq || (a.distSq == b.distSq && a.order < b.order);
+    const Probe* const probes = probes_.data();
+    const uint32_t* const start = start_.data();
+    const uint32_t cols = cols_, rowMask = rows_ - 1;
+    const auto less = [](float distSq, int order, const Neighbour& b) {
+        return distSq < b.distSq || (distSq == b.distSq && order < b.order);
     };
-    // The lists are short: insertion into the kept few, in place, beats a heap or a full sort.
-    size_t kept = 0;
-    for (size_t i = 0; i < neighbours_.size(); ++i) {
-        const Neighbour n = neighbours_[i];
-        if (kept == keep && !less(n, neighbours_[kept - 1])) continue;
-        size_t j = kept < keep ? kept++ : kept - 1;
-        for (; j > 0 && less(n, neighbours_[j - 1]); --j) neighbours_[j] = neighbours_[j - 1];
-        neighbours_[j] = n;
+    const auto scan = [&](int z, uint32_t from, uint32_t to) {
+        for (uint32_t j = from; j < to; ++j) {
+            const Probe& o = probes[j];
+            const Vec2 d = o.position - pos;
+            const float dsq = d.x * d.x + d.y * d.y;
+            if (dsq >= rangeSq) continue;
+            if (count == keep && !less(dsq, o.order, kept[keep - 1])) continue;
+            if (!(mask & o.layer) || o.cz != z || o.cx < cx - 1 || o.cx > cx + 1 || static_cast<int>(j) == self)
+                continue;
+            size_t at = count < keep ? count++ : keep - 1;
+            for (; at > 0 && less(dsq, o.order, kept[at - 1]); --at) kept[at] = kept[at - 1];
+            kept[at] = {dsq, o.order, static_cast<int>(j)};
+        }
+    };
+    const uint32_t first = static_cast<uint32_t>(cx - 1) & (cols - 1);
+    for (int z = cz - 1; z <= cz + 1; ++z) {
+        const uint32_t row = (static_cast<uint32_t>(z) & rowMask) * cols;
+        if (first + 3 <= cols) {
+            scan(z, start[row + first], start[row + first + 3]);
+        } else {
+            scan(z, start[row + first], start[row + cols]);
+            scan(z, start[row], start[row + first + 3 - cols]);
+        }
     }
-    neighbours_.resize(kept);
+    neighbours_.resize(count);
 }
 
 Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 preferred, float maxSpeed,
@@ -299,13 +298,12 @@ Vec2 AvoidanceSystem::Solve(const NavAvoidance& body, Vec3 position, Vec2 prefer
                 u = unitW * (r * invHorizon - wLen);
             } else {
                 const float leg = std::sqrt(distSq - rSq);
-                if (Det(relPos, w) > 0) {
-                    line.direction =
-                        Vec2{relPos.x * leg - relPos.y * r, relPos.x * r + relPos.y * leg} * (1 / distSq);
-                } else {
-                    line.direction =
-                        Vec2{relPos.x * leg + relPos.y * r, -relPos.x * r + relPos.y * leg} * (-1 / distSq);
-                }
+                // The left leg, or the right one (r and the scale negated: the same products, no branch
+                // to guess).
+                const float side = Det(relPos, w) > 0 ? 1.f : -1.f;
+                const float sr = r * side;
+                line.direction =
+                    Vec2{relPos.x * leg - relPos.y * sr, relPos.x * sr + relPos.y * leg} * (side / distSq);
                 u = line.direction * Dot(relVel, line.direction) - relVel;
             }
         } else {

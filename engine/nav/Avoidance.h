@@ -84,7 +84,6 @@ private:
     uint32_t Slot(int cx, int cz) const {
         return (static_cast<uint32_t>(cz) & (rows_ - 1)) * cols_ + (static_cast<uint32_t>(cx) & (cols_ - 1));
     }
-    void ScanRow(int cx, int z, int self, uint32_t mask, Vec2 pos, float rangeSq);
     void CollectNeighbours(int self, Vec2 pos);
 
     std::vector<NavAvoidance*> bodies_;
