@@ -339,6 +339,19 @@ void Role::TrySleepOnWalk() {
     walkSleep_ = walkSlept_ = true;
 }
 
+Role::SpeedChange Role::SpeedChangeFor(bool settled, bool hurrying, int minute) const {
+    if (!AI) return SpeedChange::None;
+    if (settled) {
+        if (AI->maxSpeed > 15) return SpeedChange::Normal;
+        return hurrying ? SpeedChange::Settle : SpeedChange::None;
+    }
+    // The later in the hour, the shorter the distance that is worth hurrying.
+    const float t = 246.f - 250.f * static_cast<float>(minute) / 60.f;
+    const float remaining = AI->remainingDistance();
+    if (hurrying) return AI->maxSpeed > 15 && remaining < t ? SpeedChange::Normal : SpeedChange::None;
+    return AI->maxSpeed < 11 && remaining > t ? SpeedChange::Hurry : SpeedChange::None;
+}
+
 void Role::ShowSpeed() {
     if (!animator || !AI) return;
     // Written only when it changes: the animator's parameter table is cold memory for a walker.

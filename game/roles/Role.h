@@ -177,6 +177,11 @@ protected:
     // What a subclass's own part of the frame update would act on in this frame of a walk: false when
     // it would act. Reads without changing anything. The role's own part is the walk's.
     virtual bool WalkStaysQuiet() const { return true; }
+    // What a frame's speed update does: nothing, drop the hurry flag, back to the normal speed, hurry.
+    enum class SpeedChange { None, Settle, Normal, Hurry };
+    // The change due for a role that is `settled` (no walk worth hurrying) or else on its way, `hurrying`
+    // or not, at this minute of the hour.
+    SpeedChange SpeedChangeFor(bool settled, bool hurrying, int minute) const;
 
 private:
     void UpdateTurn(float dt);

@@ -302,16 +302,7 @@ void Student::SetNormalSpeed() {
 }
 
 Student::SpeedChange Student::DueSpeedChange(const TimeManager& tm) const {
-    if (!AI) return SpeedChange::None;
-    if (IsInRoom || TargetRoomId == RoomID::BedRoom) {
-        if (AI->maxSpeed > 15) return SpeedChange::Normal;
-        return _isComputeSpeed ? SpeedChange::Settle : SpeedChange::None;
-    }
-    // The later in the hour, the shorter the distance that is worth hurrying.
-    const float T = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
-    const float remaining = AI->remainingDistance();
-    if (_isComputeSpeed) return AI->maxSpeed > 15 && remaining < T ? SpeedChange::Normal : SpeedChange::None;
-    return AI->maxSpeed < 11 && remaining > T ? SpeedChange::Hurry : SpeedChange::None;
+    return SpeedChangeFor(IsInRoom || TargetRoomId == RoomID::BedRoom, _isComputeSpeed, tm.GetCurrentMinute());
 }
 
 void Student::UpdateSpeed() {

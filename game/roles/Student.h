@@ -186,8 +186,6 @@ protected:
     bool WalkStaysQuiet() const override;
 
 private:
-    // What this frame's speed update does: nothing, drop the hurry flag, back to the normal speed, hurry.
-    enum class SpeedChange { None, Settle, Normal, Hurry };
     SpeedChange DueSpeedChange(const TimeManager& tm) const;
     void UpdateSpeed();
     // At the end of a frame that changed nothing but a use's clock: asleep until the clock next acts.

@@ -68,17 +68,7 @@ uint64_t Worker::RestLimit(float dt) const {
 }
 
 Worker::SpeedChange Worker::DueSpeedChange(const TimeManager& tm) const {
-    if (!AI) return SpeedChange::None;
-    if (IsInRoom || !IsWorking) {
-        if (AI->maxSpeed > 15) return SpeedChange::Normal;
-        return _isComputeSpeed ? SpeedChange::Settle : SpeedChange::None;
-    }
-    // The later in the hour, the shorter the distance that is worth running.
-    const float t = 246.f - 250.f * static_cast<float>(tm.GetCurrentMinute()) / 60.f;
-    const float remaining = AI->remainingDistance();
-    if (_isComputeSpeed && AI->maxSpeed > 15 && remaining < t) return SpeedChange::Normal;
-    if (!_isComputeSpeed && AI->maxSpeed < 11 && remaining > t) return SpeedChange::Hurry;
-    return SpeedChange::None;
+    return SpeedChangeFor(IsInRoom || !IsWorking, _isComputeSpeed, tm.GetCurrentMinute());
 }
 
 bool Worker::ShiftEnds(const TimeManager& tm) const {

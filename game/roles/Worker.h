@@ -64,8 +64,6 @@ protected:
     void TryRest();
     // WorkerUpdate would change nothing in this frame of a walk (read-only).
     bool WalkStaysQuiet() const override;
-    // What this frame's speed update does: nothing, drop the hurry flag, back to the normal speed, hurry.
-    enum class SpeedChange { None, Settle, Normal, Hurry };
     SpeedChange DueSpeedChange(const TimeManager& tm) const;
     // On duty past the schedule's open hours.
     bool ShiftEnds(const TimeManager& tm) const;
